@@ -1,0 +1,23 @@
+# Shared compile settings for every target of the project.
+add_library(norvo_settings INTERFACE)
+target_compile_definitions(norvo_settings INTERFACE
+    QT_NO_KEYWORDS
+    QT_USE_QSTRINGBUILDER
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+target_compile_options(norvo_settings INTERFACE
+    -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
+if(NORVO_SANITIZE)
+    list(JOIN NORVO_SANITIZE "," _norvo_san)
+    target_compile_options(norvo_settings INTERFACE -fsanitize=${_norvo_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(norvo_settings INTERFACE -fsanitize=${_norvo_san})
+endif()
+
+# norvo_add_library(name SOURCES ... DEPS ...)
+# A package of the application code: a static, position-independent library
+# that `app` links whole and that tests link directly.
+function(norvo_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC norvo_settings ${ARG_DEPS})
+endfunction()
