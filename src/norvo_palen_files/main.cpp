@@ -1,0 +1,58 @@
+#include "norvo_palen_files/main.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+
+#include "engine/engine.h"
+#include "norvo_palen_files/app_scroll_behavior.h"
+#include "norvo_palen_files/norvo_palen_files_app.h"
+#include "norvo_ui/theme/icon_font.h"
+#include "norvo_ui/theme/theme_controller.h"
+#include "platform/debug_log.h"
+
+namespace norvo::palen {
+
+namespace {
+
+// Everything the toolkit needs before any plug-in, preference or folder is used.
+void initialiseBinding(Engine& engine)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("norvo_palen_files"));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(NorvoPalenFilesApp::kTitle));
+    // en-US only: dates, digits and the 12-hour clock read the same on every desktop.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    const QString iconFont = engine.assetPath(QStringLiteral("fonts/material-symbols-outlined.woff2"));
+    if (!IconFont::load(iconFont))
+        debugLog(QStringLiteral("icons"), QStringLiteral("cannot load ") + iconFont);
+
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app) {
+        auto* theme = new ThemeController(app);
+        theme->apply(*app);
+    }
+    AppScrollBehavior::install();
+}
+
+} // namespace
+
+void main(Engine& engine)
+{
+    initialiseBinding(engine);
+    if (qEnvironmentVariableIntValue("NORVO_LOG_ENTRY_ARGUMENTS") == 1) {
+        // A diagnostic hook: the app itself takes no command-line options.
+        const QJsonArray args = QJsonArray::fromStringList(engine.arguments());
+        std::fprintf(stderr, "entry arguments: %s\n",
+                     QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stderr);
+    }
+    engine.runApp(std::make_unique<NorvoPalenFilesApp>());
+}
+
+} // namespace norvo::palen

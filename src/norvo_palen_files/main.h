@@ -1,0 +1,12 @@
+#pragma once
+
+namespace norvo {
+class Engine;
+}
+
+namespace norvo::palen {
+
+// The entry routine of the application code, run by the engine once.
+void main(Engine& engine);
+
+} // namespace norvo::palen

@@ -1,0 +1,31 @@
+#include "norvo_palen_files/norvo_palen_files_app.h"
+
+#include <QVBoxLayout>
+
+#include "norvo_files/ui/storage_page.h"
+#include "norvo_palen_files/nav_history.h"
+#include "norvo_ui/navigation/navigator.h"
+
+namespace norvo {
+
+NorvoPalenFilesApp::NorvoPalenFilesApp(QWidget* parent)
+    : QWidget(parent), m_navigator(new Navigator(this))
+{
+    setObjectName(QStringLiteral("norvoPalenFilesApp"));
+    setWindowTitle(QString::fromLatin1(kTitle));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    // The home page goes in before the history listens: it is where the
+    // user starts, not a place they went to.
+    m_navigator->pushPage([] { return new StoragePage; }, {QStringLiteral("/"), {}});
+    NavHistory::instance().attach(m_navigator);
+}
+
+NorvoPalenFilesApp::~NorvoPalenFilesApp()
+{
+    if (NavHistory::instance().navigator() == m_navigator)
+        NavHistory::instance().attach(nullptr);
+}
+
+} // namespace norvo

@@ -1,0 +1,277 @@
+#include "platform/preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+#include "platform/debug_log.h"
+#include "platform/platform_folders.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace norvo {
+
+namespace {
+
+const QString kKind = QStringLiteral("kind");
+const QString kValue = QStringLiteral("value");
+
+QString kindName(Preferences::Kind kind)
+{
+    switch (kind) {
+    case Preferences::Kind::Bool: return QStringLiteral("bool");
+    case Preferences::Kind::String: return QStringLiteral("string");
+    case Preferences::Kind::Double: return QStringLiteral("double");
+    case Preferences::Kind::Int: return QStringLiteral("int");
+    }
+    return {};
+}
+
+std::optional<Preferences::Kind> kindFromName(const QString& name)
+{
+    for (auto kind : {Preferences::Kind::Bool, Preferences::Kind::String, Preferences::Kind::Double,
+                      Preferences::Kind::Int}) {
+        if (kindName(kind) == name)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+bool valueFits(Preferences::Kind kind, const QJsonValue& v)
+{
+    switch (kind) {
+    case Preferences::Kind::Bool: return v.isBool();
+    case Preferences::Kind::String: return v.isString();
+    case Preferences::Kind::Double: return v.isDouble();
+    case Preferences::Kind::Int: return v.isDouble() && v.toDouble() == double(v.toInteger());
+    }
+    return false;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        debugLog(QStringLiteral("preferences"), file.errorString() % QStringLiteral(": ") % path);
+        return false;
+    }
+    file.write(bytes);
+    file.flush();
+#ifdef Q_OS_UNIX
+    // The rename that commit() does is only as durable as the data under it.
+    ::fsync(file.handle());
+#endif
+    if (!file.commit()) {
+        debugLog(QStringLiteral("preferences"), file.errorString() % QStringLiteral(": ") % path);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Preferences>& appStore()
+{
+    static std::unique_ptr<Preferences> store;
+    return store;
+}
+
+} // namespace
+
+Preferences& Preferences::instance()
+{
+    auto& store = appStore();
+    if (!store)
+        store = std::make_unique<Preferences>(PlatformFolders::applicationSupport() +
+                                              QStringLiteral("/preferences.json"));
+    return *store;
+}
+
+void Preferences::resetInstanceForTesting()
+{
+    appStore().reset();
+}
+
+Preferences::Preferences(QString filePath, QObject* parent)
+    : QObject(parent), m_path(std::move(filePath))
+{
+    // One writer thread keeps saves in the order the changes were made.
+    m_writer.setMaxThreadCount(1);
+}
+
+Preferences::~Preferences()
+{
+    waitForSaves();
+}
+
+void Preferences::ensureLoaded() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    // The file is a few hundred bytes read once per run: reading it where it
+    // is first needed costs less than making every caller wait for it.
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        debugLog(QStringLiteral("preferences"), file.errorString() % QStringLiteral(": ") % m_path);
+        return;
+    }
+    QJsonParseError error;
+    const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isObject()) {
+        debugLog(QStringLiteral("preferences"), error.errorString() % QStringLiteral(": ") % m_path);
+        return;
+    }
+    const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        const auto kind = kindFromName(entry.value(kKind).toString());
+        if (kind && valueFits(*kind, entry.value(kValue)))
+            m_values.insert(it.key(), entry);
+    }
+}
+
+std::optional<QJsonValue> Preferences::valueOf(const QString& key, Kind kind) const
+{
+    ensureLoaded();
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    const QJsonObject entry = it.value().toObject();
+    if (entry.value(kKind).toString() != kindName(kind))
+        return std::nullopt;
+    return entry.value(kValue);
+}
+
+std::optional<bool> Preferences::getBool(const QString& key) const
+{
+    const auto v = valueOf(key, Kind::Bool);
+    return v ? std::optional<bool>(v->toBool()) : std::nullopt;
+}
+
+std::optional<QString> Preferences::getString(const QString& key) const
+{
+    const auto v = valueOf(key, Kind::String);
+    return v ? std::optional<QString>(v->toString()) : std::nullopt;
+}
+
+std::optional<double> Preferences::getDouble(const QString& key) const
+{
+    const auto v = valueOf(key, Kind::Double);
+    return v ? std::optional<double>(v->toDouble()) : std::nullopt;
+}
+
+std::optional<qint64> Preferences::getInt(const QString& key) const
+{
+    const auto v = valueOf(key, Kind::Int);
+    return v ? std::optional<qint64>(v->toInteger()) : std::nullopt;
+}
+
+std::optional<Preferences::Kind> Preferences::kindOf(const QString& key) const
+{
+    ensureLoaded();
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    return kindFromName(it.value().toObject().value(kKind).toString());
+}
+
+void Preferences::setBool(const QString& key, bool value)
+{
+    put(key, Kind::Bool, value);
+}
+
+void Preferences::setString(const QString& key, const QString& value)
+{
+    put(key, Kind::String, value);
+}
+
+void Preferences::setDouble(const QString& key, double value)
+{
+    put(key, Kind::Double, value);
+}
+
+void Preferences::setInt(const QString& key, qint64 value)
+{
+    put(key, Kind::Int, value);
+}
+
+void Preferences::put(const QString& key, Kind kind, const QJsonValue& value)
+{
+    ensureLoaded();
+    const QJsonObject entry{{kKind, kindName(kind)}, {kValue, value}};
+    if (m_values.value(key).toObject() == entry)
+        return;
+    m_values.insert(key, entry);
+    scheduleSave();
+    Q_EMIT changed(key);
+}
+
+void Preferences::remove(const QString& key)
+{
+    ensureLoaded();
+    if (!m_values.contains(key))
+        return;
+    m_values.remove(key);
+    scheduleSave();
+    Q_EMIT changed(key);
+}
+
+QStringList Preferences::keys(const QString& prefix) const
+{
+    ensureLoaded();
+    QStringList result;
+    for (const QString& key : m_values.keys()) {
+        if (key.startsWith(prefix))
+            result.append(key);
+    }
+    return result;
+}
+
+void Preferences::scheduleSave()
+{
+    // Changes made in one burst (one event-loop turn) are saved once.
+    if (m_savePending)
+        return;
+    m_savePending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_savePending)
+            startSave();
+    });
+}
+
+void Preferences::startSave()
+{
+    m_savePending = false;
+    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("format"), 1},
+                                                       {QStringLiteral("values"), m_values}})
+                                 .toJson(QJsonDocument::Indented);
+    m_lastSave = QtConcurrent::run(&m_writer, writeWhole, m_path, bytes);
+}
+
+QCoro::Task<bool> Preferences::flush()
+{
+    if (m_savePending)
+        startSave();
+    if (m_lastSave.isValid())
+        co_return co_await m_lastSave;
+    co_return true;
+}
+
+void Preferences::waitForSaves()
+{
+    if (m_savePending)
+        startSave();
+    m_writer.waitForDone();
+}
+
+} // namespace norvo

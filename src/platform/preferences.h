@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+#include <QVariant>
+
+#include <QCoroTask>
+
+namespace norvo {
+
+/** @brief The typed key-value preferences store, kept as one JSON file replaced whole on every save.
+ *
+ * Each value keeps its kind (bool, string, double, int); reading a key as
+ * another kind than it was written with gives nothing, as if absent. Reads
+ * are served from memory; writes are saved off the UI thread in the order
+ * they were made. */
+class Preferences : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind { Bool, String, Double, Int };
+
+    // The store of the app, in the application support folder.
+    static Preferences& instance();
+    // Drops the app's store so that the next instance() reads its file again
+    // (tests, after pointing the platform folders elsewhere).
+    static void resetInstanceForTesting();
+
+    explicit Preferences(QString filePath, QObject* parent = nullptr);
+    ~Preferences() override;
+
+    QString filePath() const { return m_path; }
+
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<QString> getString(const QString& key) const;
+    std::optional<double> getDouble(const QString& key) const;
+    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<Kind> kindOf(const QString& key) const;
+
+    void setBool(const QString& key, bool value);
+    void setString(const QString& key, const QString& value);
+    void setDouble(const QString& key, double value);
+    void setInt(const QString& key, qint64 value);
+    void remove(const QString& key);
+
+    // Every stored key, or those starting with `prefix`, in sorted order.
+    QStringList keys(const QString& prefix = {}) const;
+
+    // Completes when every change made so far is on disk; true when the last save succeeded.
+    QCoro::Task<bool> flush();
+    // Blocks until pending saves are done; for shutdown.
+    void waitForSaves();
+
+Q_SIGNALS:
+    void changed(const QString& key);
+
+private:
+    void ensureLoaded() const;
+    std::optional<QJsonValue> valueOf(const QString& key, Kind kind) const;
+    void put(const QString& key, Kind kind, const QJsonValue& value);
+    void scheduleSave();
+    void startSave();
+
+    QString m_path;
+    mutable bool m_loaded = false;
+    mutable QJsonObject m_values;
+    QThreadPool m_writer;
+    QFuture<bool> m_lastSave;
+    bool m_savePending = false;
+};
+
+} // namespace norvo

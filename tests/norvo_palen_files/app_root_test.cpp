@@ -1,0 +1,49 @@
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "norvo_files/ui/storage_page.h"
+#include "norvo_palen_files/nav_buttons.h"
+#include "norvo_palen_files/nav_history.h"
+#include "norvo_palen_files/norvo_palen_files_app.h"
+#include "norvo_ui/navigation/navigator.h"
+
+using namespace norvo;
+
+namespace {
+
+TEST(NorvoPalenFilesApp, OpensOnTheHomePageWithItsThreeTabs)
+{
+    NorvoPalenFilesApp app;
+    app.resize(1280, 720);
+    app.show();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(app.navigator()->routes().size(), 1u);
+    EXPECT_EQ(NavHistory::instance().navigator(), app.navigator());
+    auto* home = qobject_cast<StoragePage*>(app.navigator()->top()->widget());
+    ASSERT_NE(home, nullptr);
+
+    const auto labels = home->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel* l) { return l->text() == "Files" && l->isVisible(); }));
+    EXPECT_EQ(home->tabButton(0)->text(), "Files");
+    EXPECT_EQ(home->tabButton(1)->text(), "Photo Filer");
+    EXPECT_EQ(home->tabButton(2)->text(), "Trash");
+    EXPECT_EQ(home->tab(), StoragePage::files);
+    EXPECT_TRUE(home->tabBody(0)->isVisible());
+
+    home->tabButton(2)->click();
+    EXPECT_EQ(home->tab(), StoragePage::trash);
+    EXPECT_TRUE(home->tabButton(2)->isChecked());
+    EXPECT_FALSE(home->tabButton(0)->isChecked());
+    EXPECT_TRUE(home->tabBody(2)->isVisible());
+    EXPECT_FALSE(home->tabBody(0)->isVisible());
+
+    auto* buttons = home->findChild<NavButtons*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_FALSE(buttons->backButton()->isEnabled());
+}
+
+} // namespace

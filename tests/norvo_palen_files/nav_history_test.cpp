@@ -1,0 +1,218 @@
+#include <map>
+
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "norvo_palen_files/nav_buttons.h"
+#include "norvo_palen_files/nav_history.h"
+#include "norvo_ui/navigation/navigator.h"
+#include "support/run_sync.h"
+
+using namespace norvo;
+using norvo::test::waitUntil;
+
+namespace {
+
+// A root page stack with the history attached, and pages that count how
+// often they were built and carry their own NavButtons.
+class NavHistoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NavHistory::instance().reset();
+        navigator = new Navigator;
+        navigator->resize(400, 300);
+        navigator->pushPage(page(QStringLiteral("home")), {QStringLiteral("/"), {}});
+        NavHistory::instance().attach(navigator);
+        navigator->show();
+    }
+    void TearDown() override
+    {
+        NavHistory::instance().reset();
+        delete navigator;
+    }
+
+    Route::Builder page(const QString& name)
+    {
+        return [this, name] {
+            ++builds[name];
+            auto* w = new QWidget;
+            w->setObjectName(name);
+            auto* layout = new QVBoxLayout(w);
+            layout->addWidget(new NavButtons);
+            layout->addWidget(new QLabel(name));
+            return w;
+        };
+    }
+    Route* open(const QString& name)
+    {
+        Route* route = navigator->pushPage(page(name), {name, {}});
+        settle();
+        return route;
+    }
+    Route* openOver(Route::Kind kind)
+    {
+        auto* route = navigator->push(std::make_unique<Route>(kind, [] { return new QWidget; }));
+        settle();
+        return route;
+    }
+    void back()
+    {
+        NavHistory::instance().back(navigator->top()->widget());
+        settle();
+    }
+    void forward()
+    {
+        NavHistory::instance().forward(navigator->top()->widget());
+        settle();
+    }
+    static void settle()
+    {
+        // Notifications are queued; let them and deferred deletions run.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString topName() const { return navigator->top()->settings().name; }
+    bool canForward() const { return NavHistory::instance().canForward(navigator->top()->widget()); }
+    NavButtons* buttonsOnTop() const { return navigator->top()->widget()->findChild<NavButtons*>(); }
+
+    Navigator* navigator = nullptr;
+    std::map<QString, int> builds;
+};
+
+TEST_F(NavHistoryTest, OpeningAnotherPageAfterBackForgetsWhatLayAhead)
+{
+    open("a");
+    back();
+    EXPECT_TRUE(canForward());
+    open("b");
+    EXPECT_FALSE(canForward());
+    EXPECT_FALSE(buttonsOnTop()->forwardButton()->isEnabled());
+}
+
+TEST_F(NavHistoryTest, ForwardBringsPagesBackInOrderAsFreshCopies)
+{
+    open("a");
+    open("b");
+    back();
+    back();
+    EXPECT_EQ(topName(), "/");
+    EXPECT_EQ(NavHistory::instance().aheadCount(), 2);
+
+    forward();
+    EXPECT_EQ(topName(), "a");
+    EXPECT_EQ(builds["a"], 2);
+    // Going forward leaves the entries still ahead alone.
+    EXPECT_TRUE(canForward());
+    EXPECT_TRUE(buttonsOnTop()->forwardButton()->isEnabled());
+
+    forward();
+    EXPECT_EQ(topName(), "b");
+    EXPECT_EQ(builds["b"], 2);
+    EXPECT_FALSE(canForward());
+}
+
+TEST_F(NavHistoryTest, ForwardThenBackOffersThePageOnceMore)
+{
+    open("a");
+    back();
+    forward();
+    back();
+    EXPECT_EQ(topName(), "/");
+    EXPECT_EQ(NavHistory::instance().aheadCount(), 1);
+    forward();
+    EXPECT_EQ(topName(), "a");
+}
+
+TEST_F(NavHistoryTest, DialogsSheetsAndMenusNeverCount)
+{
+    open("a");
+    back();
+    for (auto kind : {Route::Kind::dialog, Route::Kind::sheet, Route::Kind::popupMenu,
+                      Route::Kind::hintsOverlay}) {
+        SCOPED_TRACE(int(kind));
+        Route* over = openOver(kind);
+        EXPECT_EQ(NavHistory::instance().aheadCount(), 1) << "opening it cleared the forward stack";
+        navigator->popRoute(over, QStringLiteral("answer"));
+        settle();
+        EXPECT_EQ(NavHistory::instance().aheadCount(), 1) << "closing it changed the forward stack";
+    }
+}
+
+TEST_F(NavHistoryTest, AChooserClosedWithAValueIsNotOfferedAgain)
+{
+    Route* chooser = open("chooser");
+    navigator->popRoute(chooser, QStringLiteral("/home/picked"));
+    settle();
+    EXPECT_FALSE(canForward());
+
+    open("chooser");
+    back(); // closed without a value
+    EXPECT_TRUE(canForward());
+}
+
+TEST_F(NavHistoryTest, RemovingOrReplacingAPageClearsTheForwardStack)
+{
+    Route* a = open("a");
+    open("b");
+    back();
+    ASSERT_EQ(NavHistory::instance().aheadCount(), 1);
+    navigator->removeRoute(a);
+    settle();
+    EXPECT_EQ(NavHistory::instance().aheadCount(), 0);
+
+    Route* c = open("c");
+    open("d");
+    back();
+    ASSERT_EQ(NavHistory::instance().aheadCount(), 1);
+    navigator->replace(c, std::make_unique<Route>(Route::Kind::page, page("e")));
+    settle();
+    EXPECT_EQ(NavHistory::instance().aheadCount(), 0);
+}
+
+TEST_F(NavHistoryTest, OnTheHomePageBackIsADisabledArrowWithItsTooltip)
+{
+    NavButtons* buttons = buttonsOnTop();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_FALSE(buttons->backButton()->isEnabled());
+    EXPECT_EQ(buttons->backButton()->toolTip(), "Back");
+    EXPECT_EQ(buttons->forwardButton()->toolTip(), "Forward");
+    EXPECT_FALSE(buttons->forwardButton()->isEnabled());
+
+    open("a");
+    EXPECT_TRUE(buttonsOnTop()->backButton()->isEnabled());
+    buttonsOnTop()->backButton()->click();
+    settle();
+    EXPECT_EQ(topName(), "/");
+    EXPECT_TRUE(buttonsOnTop()->forwardButton()->isEnabled());
+    buttonsOnTop()->forwardButton()->click();
+    settle();
+    EXPECT_EQ(topName(), "a");
+}
+
+TEST_F(NavHistoryTest, APageThatRefusesToCloseStays)
+{
+    Route* a = open("a");
+    a->setPopGuard([]() -> QCoro::Task<bool> { co_return false; });
+    back();
+    EXPECT_EQ(topName(), "a");
+    EXPECT_FALSE(canForward());
+}
+
+TEST_F(NavHistoryTest, ListenersHearOfAChangeOnlyAfterTheStackHasSettled)
+{
+    int heard = 0;
+    auto connection = QObject::connect(&NavHistory::instance(), &NavHistory::changed, [&] { ++heard; });
+    open("a");
+    NavHistory::instance().back(navigator->top()->widget());
+    EXPECT_EQ(heard, 0) << "told in the middle of the pop";
+    EXPECT_TRUE(waitUntil([&] { return heard > 0; }));
+    QObject::disconnect(connection);
+}
+
+} // namespace
