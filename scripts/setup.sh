@@ -18,6 +18,8 @@ packages=(
     fonts-roboto fonts-noto-color-emoji
     # looking at the app and measuring it against reference tools
     xvfb xauth imagemagick libglib2.0-bin fd-find ncdu
+    # opening files with their default application
+    xdg-utils
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
