@@ -1,0 +1,605 @@
+#include "norvo_trash/trash_paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QFuture>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace norvo {
+
+FileSystemError::FileSystemError(QString message, QString path, int code)
+    : std::runtime_error(QString(message % QStringLiteral(" ") % path).toStdString()),
+      m_message(std::move(message)), m_path(std::move(path)), m_code(code)
+{
+}
+
+namespace {
+
+// ---------------------------------------------------------------- names
+
+// Length of the valid UTF-8 sequence at p (1..4), or 0 when the bytes there
+// are not one (overlong forms, surrogates and values past U+10FFFF included,
+// so that escaped surrogates can never be confused with real characters).
+int utf8SequenceAt(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned c = p[0];
+    if (c < 0x80)
+        return 1;
+    auto cont = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if (c == 0xE0 && p[1] < 0xA0)
+            return 0; // overlong
+        if (c == 0xED && p[1] >= 0xA0)
+            return 0; // UTF-16 surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        if (c == 0xF0 && p[1] < 0x90)
+            return 0; // overlong
+        if (c == 0xF4 && p[1] >= 0x90)
+            return 0; // past U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+QString decodeNames(const QByteArray& bytes, bool escape)
+{
+    if (TrashPaths::isValidUtf8(bytes.constData(), bytes.size()))
+        return QString::fromUtf8(bytes);
+    QString out;
+    out.reserve(bytes.size());
+    auto p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto end = p + bytes.size();
+    while (p < end) {
+        const int n = utf8SequenceAt(p, end);
+        if (n == 0) {
+            out.append(escape ? QChar(char16_t(0xDC00 + *p)) : QChar(QChar::ReplacementCharacter));
+            ++p;
+            continue;
+        }
+        out.append(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
+        p += n;
+    }
+    return out;
+}
+
+bool isSeparator(QChar c, PathStyle style)
+{
+    return c == QLatin1Char('/') || (style == PathStyle::windows && c == QLatin1Char('\\'));
+}
+
+QChar separatorOf(PathStyle style)
+{
+    return style == PathStyle::windows ? QLatin1Char('\\') : QLatin1Char('/');
+}
+
+// The comparable form of a path: one kind of separator, no repeated or
+// trailing ones, and for Windows lower-case letters.
+QString normalised(const QString& path, PathStyle style)
+{
+    QString out;
+    out.reserve(path.size());
+    for (QChar c : path) {
+        if (isSeparator(c, style)) {
+            if (!out.endsWith(QLatin1Char('/')))
+                out.append(QLatin1Char('/'));
+        } else {
+            out.append(c);
+        }
+    }
+    while (out.endsWith(QLatin1Char('/')))
+        out.chop(1);
+    return style == PathStyle::windows ? out.toLower() : out;
+}
+
+// ---------------------------------------------------------------- file system
+
+TrashPaths::CopyHook& copyHook()
+{
+    static TrashPaths::CopyHook hook;
+    return hook;
+}
+
+QString shown(const QByteArray& native)
+{
+    return TrashPaths::fromNative(native);
+}
+
+[[noreturn]] void failWith(int code, const QByteArray& native)
+{
+    throw FileSystemError(QString::fromLocal8Bit(std::strerror(code)), shown(native), code);
+}
+
+QByteArray joinNative(const QByteArray& folder, const char* name)
+{
+    QByteArray out = folder;
+    if (!out.endsWith('/'))
+        out.append('/');
+    out.append(name);
+    return out;
+}
+
+// The direct children of a folder, read whole before anything is changed in
+// it, so that a copy made inside the folder is never read back into itself.
+std::vector<QByteArray> childrenOf(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        failWith(errno, folder);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int code = errno;
+        ::close(fd);
+        failWith(code, folder);
+    }
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+        errno = 0;
+    }
+    const int code = errno;
+    ::closedir(dir);
+    if (code)
+        failWith(code, folder);
+    return names;
+}
+
+struct stat lstatOrFail(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        failWith(errno, path);
+    return st;
+}
+
+bool existsNoFollow(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// One item of a tree as a copy must reproduce it: its place, kind and length.
+struct ItemFact
+{
+    QByteArray relative;
+    mode_t type;
+    off_t size;
+    bool operator==(const ItemFact& o) const = default;
+};
+
+// Every item of a tree, sorted; a copy is complete when its facts equal the
+// source's. Refuses kinds that a copy cannot carry (pipes, sockets, devices)
+// before anything has been changed.
+void collectFacts(const QByteArray& path, const QByteArray& relative, std::vector<ItemFact>& out)
+{
+    const struct stat st = lstatOrFail(path);
+    const mode_t type = st.st_mode & S_IFMT;
+    if (type != S_IFREG && type != S_IFDIR && type != S_IFLNK)
+        throw FileSystemError(QStringLiteral("Cannot copy a special file (pipe, socket or device)"),
+                              shown(path), EINVAL);
+    out.push_back({relative, type, type == S_IFREG || type == S_IFLNK ? st.st_size : 0});
+    if (type == S_IFDIR) {
+        for (const QByteArray& name : childrenOf(path))
+            collectFacts(joinNative(path, name.constData()),
+                         relative.isEmpty() ? name : relative + '/' + name, out);
+    }
+}
+
+std::vector<ItemFact> factsOf(const QByteArray& path)
+{
+    std::vector<ItemFact> facts;
+    collectFacts(path, {}, facts);
+    std::sort(facts.begin(), facts.end(),
+              [](const ItemFact& a, const ItemFact& b) { return a.relative < b.relative; });
+    return facts;
+}
+
+void copyFileData(int in, int out, const QByteArray& from, const QByteArray& to, off_t expected)
+{
+    off_t copied = 0;
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                          errno == EINVAL)) {
+                kernelCopy = false;
+                continue;
+            }
+            if (n < 0)
+                failWith(errno, errno == EBADF ? from : to);
+        } else {
+            if (buffer.empty())
+                buffer.resize(1 << 20);
+            n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                failWith(errno, from);
+            }
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+                if (w < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    failWith(errno, to);
+                }
+                done += w;
+            }
+        }
+        if (n == 0)
+            break;
+        copied += n;
+    }
+    // A file that grew or shrank while it was read would make a copy that is
+    // not the user's file; the move must not go on to delete the source.
+    if (copied != expected)
+        throw FileSystemError(QStringLiteral("The file changed while it was copied"), shown(from),
+                              EIO);
+}
+
+void copyTree(const QByteArray& from, const QByteArray& to)
+{
+    const struct stat st = lstatOrFail(from);
+    if (copyHook())
+        copyHook()(to);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    switch (st.st_mode & S_IFMT) {
+    case S_IFLNK: {
+        std::vector<char> target(size_t(std::max<off_t>(st.st_size, 255)) + 1);
+        const ssize_t n = ::readlink(from.constData(), target.data(), target.size() - 1);
+        if (n < 0)
+            failWith(errno, from);
+        target[size_t(n)] = '\0';
+        if (::symlink(target.data(), to.constData()) != 0)
+            failWith(errno, to);
+        ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW);
+        return;
+    }
+    case S_IFDIR: {
+        // Owner-only while it fills: the source's mode may forbid writing into it.
+        if (::mkdir(to.constData(), 0700) != 0)
+            failWith(errno, to);
+        for (const QByteArray& name : childrenOf(from))
+            copyTree(joinNative(from, name.constData()), joinNative(to, name.constData()));
+        ::chmod(to.constData(), st.st_mode & 07777);
+        // Last, because adding the children changed the folder's times.
+        ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW);
+        return;
+    }
+    case S_IFREG: {
+        const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0)
+            failWith(errno, from);
+        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out < 0) {
+            const int code = errno;
+            ::close(in);
+            failWith(code, to);
+        }
+        try {
+            copyFileData(in, out, from, to, st.st_size);
+        } catch (...) {
+            ::close(in);
+            ::close(out);
+            throw;
+        }
+        ::fchmod(out, st.st_mode & 07777);
+        ::futimens(out, times);
+        ::close(in);
+        if (::close(out) != 0)
+            failWith(errno, to);
+        return;
+    }
+    default:
+        throw FileSystemError(QStringLiteral("Cannot copy a special file (pipe, socket or device)"),
+                              shown(from), EINVAL);
+    }
+}
+
+// Deletes a file, link or whole tree without following links.
+void removeTree(const QByteArray& path)
+{
+    const struct stat st = lstatOrFail(path);
+    if (S_ISDIR(st.st_mode)) {
+        for (const QByteArray& name : childrenOf(path))
+            removeTree(joinNative(path, name.constData()));
+        if (::rmdir(path.constData()) != 0)
+            failWith(errno, path);
+    } else if (::unlink(path.constData()) != 0) {
+        failWith(errno, path);
+    }
+}
+
+void makeFolders(const QByteArray& path)
+{
+    if (path.isEmpty())
+        return;
+    struct stat st;
+    if (::stat(path.constData(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            failWith(ENOTDIR, path);
+        return;
+    }
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash > 0)
+        makeFolders(path.left(slash));
+    if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+        failWith(errno, path);
+}
+
+QByteArray nativeParent(const QByteArray& path)
+{
+    QByteArray p = path;
+    while (p.size() > 1 && p.endsWith('/'))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf('/');
+    if (slash < 0)
+        return {};
+    return slash == 0 ? QByteArray("/") : p.left(slash);
+}
+
+// The checked copy: the source is looked at whole first (so nothing changes
+// when it holds something that cannot be copied), and a copy that fails or
+// does not match its source is removed again.
+void checkedCopy(const QByteArray& from, const QByteArray& to)
+{
+    if (existsNoFollow(to))
+        failWith(EEXIST, to);
+    const QString fromText = shown(from), toText = shown(to);
+    if (TrashPaths::inside(toText, fromText, PathStyle::posix))
+        throw FileSystemError(QStringLiteral("Cannot copy a folder into itself"), toText, EINVAL);
+    factsOf(from);
+    try {
+        copyTree(from, to);
+        if (factsOf(to) != factsOf(from))
+            throw FileSystemError(QStringLiteral("The copy does not match the original"), toText,
+                                  EIO);
+    } catch (...) {
+        // The target did not exist before: all that is there now is ours.
+        if (existsNoFollow(to)) {
+            try {
+                removeTree(to);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+QCoro::Task<void> runOffThread(std::function<void()> work)
+{
+    auto error = std::make_shared<std::exception_ptr>();
+    QFuture<void> future = QtConcurrent::run([work = std::move(work), error] {
+        try {
+            work();
+        } catch (...) {
+            *error = std::current_exception();
+        }
+    });
+    co_await future;
+    if (*error)
+        std::rethrow_exception(*error);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- text rules
+
+bool TrashPaths::isValidUtf8(const char* data, qsizetype size)
+{
+    auto p = reinterpret_cast<const unsigned char*>(data);
+    const auto end = p + size;
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int n = utf8SequenceAt(p, end);
+        if (n == 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
+QString TrashPaths::fromNative(const QByteArray& bytes)
+{
+    return decodeNames(bytes, true);
+}
+
+QString TrashPaths::displayName(const QByteArray& bytes)
+{
+    return decodeNames(bytes, false);
+}
+
+QByteArray TrashPaths::toNative(const QString& path)
+{
+    bool escaped = false;
+    for (QChar c : path) {
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+            escaped = true;
+            break;
+        }
+    }
+    if (!escaped)
+        return path.toUtf8();
+    QByteArray out;
+    out.reserve(path.size());
+    const qsizetype n = path.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = path.at(i).unicode();
+        if (c >= 0xDC80 && c <= 0xDCFF) {
+            out.append(char(c - 0xDC00));
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        if (QChar::isHighSurrogate(c) && j < n && QChar::isLowSurrogate(path.at(j).unicode()))
+            ++j;
+        out.append(QStringView(path).mid(i, j - i).toUtf8());
+        i = j;
+    }
+    return out;
+}
+
+QString TrashPaths::nameOf(const QString& path, PathStyle style)
+{
+    qsizetype end = path.size();
+    while (end > 0 && isSeparator(path.at(end - 1), style))
+        --end;
+    if (end == 0)
+        return path;
+    qsizetype start = end;
+    while (start > 0 && !isSeparator(path.at(start - 1), style))
+        --start;
+    return path.mid(start, end - start);
+}
+
+QString TrashPaths::join(const QString& folder, const QString& name, PathStyle style)
+{
+    if (!folder.isEmpty() && isSeparator(folder.back(), style))
+        return folder + name;
+    return QString(folder % separatorOf(style) % name);
+}
+
+bool TrashPaths::inside(const QString& path, const QString& root, PathStyle style)
+{
+    const QString p = normalised(path, style);
+    const QString r = normalised(root, style);
+    return p == r || (p.size() > r.size() && p.startsWith(r) && p.at(r.size()) == QLatin1Char('/'));
+}
+
+QString TrashPaths::parentOf(const QString& path, PathStyle style)
+{
+    qsizetype end = path.size();
+    while (end > 0 && isSeparator(path.at(end - 1), style))
+        --end;
+    while (end > 0 && !isSeparator(path.at(end - 1), style))
+        --end;
+    // Keep the separator of a top folder ("/", "C:\"), drop any other.
+    qsizetype cut = end;
+    while (cut > 0 && isSeparator(path.at(cut - 1), style))
+        --cut;
+    if (cut == 0)
+        return end > 0 ? path.left(1) : QString();
+    if (style == PathStyle::windows && cut == 2 && path.at(1) == QLatin1Char(':'))
+        return path.left(3);
+    return path.left(cut);
+}
+
+QString TrashPaths::numberedName(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot >= 1 ? name.left(dot) : name;
+    const QString ext = dot >= 1 ? name.mid(dot) : QString();
+    return QString(base % QStringLiteral(" (") % QString::number(n) % QStringLiteral(")") % ext);
+}
+
+QString TrashPaths::freeName(const QString& folder, const QString& name)
+{
+    // Not following links here: a dangling link still holds its name, and
+    // treating it as free would let the new item replace it.
+    QString candidate = join(folder, name);
+    for (int n = 2; existsNoFollow(toNative(candidate)); ++n)
+        candidate = join(folder, numberedName(name, n));
+    return candidate;
+}
+
+TrashEntity TrashPaths::entity(const QString& path)
+{
+    TrashEntity e;
+    e.path = path;
+    struct stat st;
+    if (::lstat(toNative(path).constData(), &st) != 0)
+        return e;
+    e.kind = S_ISDIR(st.st_mode) ? TrashEntity::Kind::folder : TrashEntity::Kind::file;
+    e.link = S_ISLNK(st.st_mode);
+    return e;
+}
+
+// ---------------------------------------------------------------- moving and copying
+
+void TrashPaths::copyItemSync(const TrashEntity& entity, const QString& to)
+{
+    const QByteArray from = toNative(entity.path);
+    if (!existsNoFollow(from))
+        throw FileSystemError(QStringLiteral("It is gone"), entity.path, ENOENT);
+    const QByteArray target = toNative(to);
+    makeFolders(nativeParent(target));
+    checkedCopy(from, target);
+}
+
+void TrashPaths::relocateSync(const QString& fromText, const QString& toText)
+{
+    const QByteArray from = toNative(fromText);
+    const QByteArray to = toNative(toText);
+    if (!existsNoFollow(from))
+        throw FileSystemError(QStringLiteral("It is gone"), fromText, ENOENT);
+    makeFolders(nativeParent(to));
+    // Never replace what is at the target: plain rename() would silently
+    // overwrite a file there (or an empty folder).
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    int code = errno;
+    if (code == EINVAL && inside(toText, fromText, PathStyle::posix))
+        throw FileSystemError(QStringLiteral("Cannot move a folder into itself"), toText, EINVAL);
+    if (code == EINVAL || code == ENOSYS) {
+        // A file system without no-replace renames.
+        if (existsNoFollow(to))
+            failWith(EEXIST, to);
+        if (::rename(from.constData(), to.constData()) == 0)
+            return;
+        code = errno;
+    }
+    // Only a move across file systems becomes copy-and-delete; any other
+    // refusal (permissions, a busy item) is the caller's to report, since a
+    // copy would fail the same way or, worse, half succeed.
+    if (code != EXDEV)
+        failWith(code, code == EEXIST ? to : from);
+    checkedCopy(from, to);
+    removeTree(from);
+}
+
+QCoro::Task<void> TrashPaths::relocate(QString from, QString to)
+{
+    co_await runOffThread([from, to] { relocateSync(from, to); });
+}
+
+QCoro::Task<void> TrashPaths::copyItem(TrashEntity entity, QString to)
+{
+    co_await runOffThread([entity, to] { copyItemSync(entity, to); });
+}
+
+void TrashPaths::setCopyHookForTesting(CopyHook hook)
+{
+    copyHook() = std::move(hook);
+}
+
+} // namespace norvo

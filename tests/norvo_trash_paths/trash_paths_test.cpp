@@ -1,0 +1,459 @@
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "norvo_trash/trash_paths.h"
+#include "support/run_sync.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using norvo::FileSystemError;
+using norvo::PathStyle;
+using norvo::TrashEntity;
+using norvo::TrashPaths;
+using norvo::test::runSync;
+
+namespace {
+
+// ------------------------------------------------------------------ byte-level helpers
+
+// A byte path for a POSIX call; QByteArray concatenations are builders, not C strings.
+const char* z(const QByteArray& path)
+{
+    return path.constData();
+}
+
+void writeBytes(const QByteArray& path, const QByteArray& bytes, mode_t mode = 0644)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    ::close(fd);
+}
+
+QByteArray readBytes(const QByteArray& path)
+{
+    QByteArray out;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    ::close(fd);
+    return out;
+}
+
+void setMtime(const QByteArray& path, time_t seconds)
+{
+    const timespec t[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, path.constData(), t, AT_SYMLINK_NOFOLLOW);
+}
+
+// Everything about a tree that a move must keep: kinds, bytes, link targets,
+// permissions and modification times, by byte-exact relative name.
+struct Fact
+{
+    mode_t mode;
+    QByteArray content; // file bytes or link target
+    time_t mtime;
+    bool operator==(const Fact&) const = default;
+};
+using Tree = std::map<QByteArray, Fact>;
+
+void describe(const QByteArray& path, const QByteArray& rel, Tree& out)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    Fact f{st.st_mode, {}, st.st_mtim.tv_sec};
+    if (S_ISREG(st.st_mode))
+        f.content = readBytes(path);
+    if (S_ISLNK(st.st_mode)) {
+        char buf[4096];
+        const ssize_t n = ::readlink(path.constData(), buf, sizeof buf);
+        f.content = QByteArray(buf, int(n));
+    }
+    out[rel] = f;
+    if (S_ISDIR(st.st_mode)) {
+        DIR* d = ::opendir(path.constData());
+        while (dirent* e = ::readdir(d)) {
+            const QByteArray name = e->d_name;
+            if (name != "." && name != "..")
+                describe(path + '/' + name, rel + '/' + name, out);
+        }
+        ::closedir(d);
+    }
+}
+
+Tree describe(const QString& path)
+{
+    Tree t;
+    describe(TrashPaths::toNative(path), "", t);
+    return t;
+}
+
+// A temporary folder removed byte-exactly: QTemporaryDir's own clean-up
+// goes through QDirIterator, which does not see names that are not UTF-8.
+class Scratch
+{
+public:
+    explicit Scratch(const QString& pattern = {})
+        : m_dir(pattern.isEmpty() ? std::make_unique<QTemporaryDir>()
+                                  : std::make_unique<QTemporaryDir>(pattern))
+    {
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir->path().toStdString(), ignored);
+    }
+    QString path() const { return m_dir->path(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+bool existsNoFollow(const QString& path)
+{
+    struct stat st;
+    return ::lstat(TrashPaths::toNative(path).constData(), &st) == 0;
+}
+
+const QByteArray kBadName("caf\xe9-\xff\xfe.txt"); // Latin-1 bytes: not UTF-8
+
+// A folder with nested files, a non-UTF-8 name, links to a file, a folder and
+// nowhere, odd permissions and old times: everything a move must carry.
+QString makeRichTree(const QString& parent)
+{
+    const QByteArray root = TrashPaths::toNative(parent) + "/Album";
+    ::mkdir(root.constData(), 0755);
+    ::mkdir(z(root + "/sub"), 0750);
+    ::mkdir(z(root + "/sub/deeper"), 0755);
+    writeBytes(root + "/a.txt", "alpha");
+    writeBytes(root + "/sub/b.bin", QByteArray(200000, 'b'), 0600);
+    writeBytes(root + "/sub/deeper/" + kBadName, "latin one");
+    writeBytes(root + "/empty", "");
+    ::symlink("a.txt", z(root + "/to_file"));
+    ::symlink("sub", z(root + "/to_folder"));
+    ::symlink("../../nowhere", z(root + "/sub/dangling"));
+    setMtime(root + "/a.txt", 1500000000);
+    setMtime(root + "/to_file", 1400000000);
+    setMtime(root + "/sub/deeper", 1300000000);
+    setMtime(root + "/sub", 1200000000);
+    return TrashPaths::fromNative(root);
+}
+
+// A temporary folder on another file system than /tmp, for moves across drives.
+QString otherFileSystemBase()
+{
+    struct stat a, b;
+    if (::stat("/dev/shm", &a) != 0 || ::stat(QDir::tempPath().toUtf8().constData(), &b) != 0 ||
+        a.st_dev == b.st_dev)
+        return {};
+    return QStringLiteral("/dev/shm");
+}
+
+// ------------------------------------------------------------------ text rules
+
+struct PathCase
+{
+    PathStyle style;
+    const char* op;
+    const char* a;
+    const char* b;
+    const char* expected; // "true"/"false" for inside
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << (c.style == PathStyle::windows ? "windows " : "posix ") << c.op << "(" << c.a << ", "
+        << c.b << ")";
+}
+
+class PathRules : public ::testing::TestWithParam<PathCase>
+{
+};
+
+TEST_P(PathRules, GiveTheExpectedText)
+{
+    const PathCase& c = GetParam();
+    const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+    const std::string op = c.op;
+    QString got;
+    if (op == "nameOf")
+        got = TrashPaths::nameOf(a, c.style);
+    else if (op == "join")
+        got = TrashPaths::join(a, b, c.style);
+    else if (op == "inside")
+        got = TrashPaths::inside(a, b, c.style) ? QStringLiteral("true") : QStringLiteral("false");
+    else if (op == "parentOf")
+        got = TrashPaths::parentOf(a, c.style);
+    else if (op == "numbered")
+        got = TrashPaths::numberedName(a, QString::fromUtf8(c.b).toInt());
+    EXPECT_EQ(got.toStdString(), std::string(c.expected));
+}
+
+constexpr auto W = PathStyle::windows;
+constexpr auto P = PathStyle::posix;
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PathRules,
+    ::testing::Values(PathCase{W, "nameOf", R"(C:\a\b\)", "", "b"},
+                      PathCase{W, "nameOf", R"(C:\)", "", "C:"},
+                      PathCase{W, "nameOf", "plain", "", "plain"},
+                      PathCase{W, "nameOf", "C:/a/b", "", "b"},
+                      PathCase{W, "nameOf", R"(\\)", "", R"(\\)"},
+                      PathCase{W, "join", R"(C:\)", "x", R"(C:\x)"},
+                      PathCase{W, "join", R"(C:\a)", "x", R"(C:\a\x)"},
+                      PathCase{W, "join", "C:/a/", "x", "C:/a/x"},
+                      PathCase{W, "inside", R"(C:\Data\x)", "c:/data/", "true"},
+                      PathCase{W, "inside", R"(C:\Database)", R"(C:\Data)", "false"},
+                      PathCase{W, "inside", R"(C:\Data)", R"(c:\data\)", "true"},
+                      PathCase{W, "inside", R"(C:\Data\x)", R"(C:\)", "true"},
+                      PathCase{W, "inside", R"(C:\)", R"(C:\Data)", "false"},
+                      PathCase{W, "inside", R"(D:\Data)", R"(C:\Data)", "false"},
+                      PathCase{W, "parentOf", R"(C:\a\b)", "", R"(C:\a)"},
+                      PathCase{W, "parentOf", R"(C:\a)", "", R"(C:\)"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Posix, PathRules,
+    ::testing::Values(PathCase{P, "nameOf", "/home/u/b/", "", "b"},
+                      PathCase{P, "nameOf", "/", "", "/"},
+                      PathCase{P, "nameOf", R"(/x/a\b)", "", R"(a\b)"},
+                      PathCase{P, "join", "/", "x", "/x"},
+                      PathCase{P, "join", "/a", "x", "/a/x"},
+                      PathCase{P, "join", "/a/", "x", "/a/x"},
+                      PathCase{P, "join", R"(/a\)", "x", R"(/a\/x)"},
+                      PathCase{P, "inside", "/data/x", "/data/", "true"},
+                      PathCase{P, "inside", "/data", "/data", "true"},
+                      PathCase{P, "inside", "/Data/x", "/data", "false"},
+                      PathCase{P, "inside", "/database", "/data", "false"},
+                      PathCase{P, "inside", "/anything/at/all", "/", "true"},
+                      PathCase{P, "inside", "/home//u/x", "/home/u", "true"},
+                      PathCase{P, "parentOf", "/a/b", "", "/a"},
+                      PathCase{P, "parentOf", "/a", "", "/"},
+                      PathCase{P, "parentOf", "/a/b/", "", "/a"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    FreeNameRule, PathRules,
+    ::testing::Values(PathCase{P, "numbered", "report.pdf", "2", "report (2).pdf"},
+                      PathCase{P, "numbered", "archive.tar.gz", "2", "archive.tar (2).gz"},
+                      PathCase{P, "numbered", ".profile", "2", ".profile (2)"},
+                      PathCase{P, "numbered", "Photos", "3", "Photos (3)"}));
+
+TEST(NativeNames, EveryByteStringSurvivesTheRoundTrip)
+{
+    const QByteArray cases[] = {
+        "plain", "caf\xc3\xa9", kBadName, "\xed\xa0\x80",  // an encoded surrogate is not UTF-8
+        "\xf0\x90\x82\x80",                                // U+10080: its low half is in the escape range
+        "\xc0\xaf", "tail\xe2\x82", "\x80\x81\x82", "\xf4\x90\x80\x80"};
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString text = TrashPaths::fromNative(bytes);
+        EXPECT_EQ(TrashPaths::toNative(text), bytes);
+        const bool valid = TrashPaths::isValidUtf8(bytes.constData(), bytes.size());
+        EXPECT_EQ(valid, QString::fromUtf8(bytes).toUtf8() == bytes);
+        EXPECT_EQ(TrashPaths::displayName(bytes).contains(QChar::ReplacementCharacter), !valid);
+    }
+}
+
+// ------------------------------------------------------------------ file system
+
+TEST(FreeName, SkipsTakenNamesIncludingDanglingLinks)
+{
+    Scratch dir;
+    const QByteArray d = dir.path().toUtf8();
+    writeBytes(d + "/x.txt", "1");
+    writeBytes(d + "/x (2).txt", "2");
+    ::symlink("missing", z(d + "/link"));
+    writeBytes(d + "/.profile", "p");
+    EXPECT_EQ(TrashPaths::freeName(dir.path(), "x.txt"), dir.path() + "/x (3).txt");
+    EXPECT_EQ(TrashPaths::freeName(dir.path(), "new.txt"), dir.path() + "/new.txt");
+    EXPECT_EQ(TrashPaths::freeName(dir.path(), "link"), dir.path() + "/link (2)");
+    EXPECT_EQ(TrashPaths::freeName(dir.path(), ".profile"), dir.path() + "/.profile (2)");
+}
+
+TEST(Entity, SeesLinksWithoutFollowingThem)
+{
+    Scratch dir;
+    const QByteArray d = dir.path().toUtf8();
+    ::mkdir(z(d + "/f"), 0755);
+    writeBytes(d + "/x", "x");
+    ::symlink("f", z(d + "/lf"));
+    struct Case
+    {
+        const char* name;
+        TrashEntity::Kind kind;
+        bool link;
+    } cases[] = {{"f", TrashEntity::Kind::folder, false},
+                 {"x", TrashEntity::Kind::file, false},
+                 {"lf", TrashEntity::Kind::file, true},
+                 {"none", TrashEntity::Kind::none, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrashEntity e = TrashPaths::entity(dir.path() + "/" + c.name);
+        EXPECT_EQ(e.kind, c.kind);
+        EXPECT_EQ(e.link, c.link);
+    }
+}
+
+// A move within one file system and a move across file systems both keep
+// every byte, name, link, permission and time, and leave no source behind.
+TEST(Relocate, MovesWholeTreesWithinAndAcrossFileSystems)
+{
+    Scratch here;
+    const QString other = otherFileSystemBase();
+    ASSERT_FALSE(other.isEmpty()) << "/dev/shm is expected to be another file system";
+    Scratch there(other + "/norvo_relocate_XXXXXX");
+    for (const QString& targetBase : {here.path(), there.path()}) {
+        SCOPED_TRACE(targetBase.toStdString());
+        Scratch source;
+        const QString from = makeRichTree(source.path());
+        const Tree before = describe(from);
+        const QString to = targetBase + "/moved/deeper/Album";
+        runSync(TrashPaths::relocate(from, to));
+        EXPECT_FALSE(existsNoFollow(from));
+        EXPECT_EQ(describe(to), before);
+    }
+}
+
+TEST(Relocate, MovesASingleLinkAcrossFileSystemsAsALink)
+{
+    Scratch here;
+    Scratch there(otherFileSystemBase() + "/norvo_relocate_XXXXXX");
+    const QByteArray link = here.path().toUtf8() + "/ln";
+    ::symlink("/etc/hostname", z(link));
+    runSync(TrashPaths::relocate(here.path() + "/ln", there.path() + "/ln"));
+    const Tree t = describe(there.path() + "/ln");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_TRUE(S_ISLNK(t.begin()->second.mode));
+    EXPECT_EQ(t.begin()->second.content, "/etc/hostname");
+    EXPECT_FALSE(existsNoFollow(here.path() + "/ln"));
+}
+
+TEST(Relocate, RefusesWhatWouldLoseOrDamageData)
+{
+    Scratch dir;
+    const QByteArray d = dir.path().toUtf8();
+    writeBytes(d + "/a", "mine");
+    writeBytes(d + "/b", "also mine");
+    ::mkdir(z(d + "/f"), 0755);
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"gone", "x", "It is gone"},
+        {"a", "b", "File exists"},  // never overwrites
+        {"f", "f/inner", "Cannot move a folder into itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const Tree before = describe(dir.path());
+        try {
+            runSync(TrashPaths::relocate(dir.path() + "/" + c.from, dir.path() + "/" + c.to));
+            ADD_FAILURE() << "no error";
+        } catch (const FileSystemError& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+        EXPECT_EQ(describe(dir.path()), before);
+    }
+}
+
+// However a copy across file systems fails, the source stays as it was and
+// no partial copy is left at the target.
+TEST(Relocate, AFailedCrossDeviceCopyKeepsTheSourceAndLeavesNoTarget)
+{
+    Scratch there(otherFileSystemBase() + "/norvo_relocate_XXXXXX");
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& from, const QByteArray& target)> onCopy;
+        const char* message;
+    } cases[] = {
+        {"a failure midway",
+         [](const QString&, const QByteArray& target) {
+             if (target.endsWith("/sub/b.bin"))
+                 throw FileSystemError("No space left on device", QString::fromUtf8(target), ENOSPC);
+         },
+         "No space left on device"},
+        {"the source gains a file after its folder was read",
+         [](const QString& from, const QByteArray& target) {
+             // The top folder's listing is taken before its subfolders are copied.
+             if (target.endsWith(kBadName))
+                 writeBytes(TrashPaths::toNative(from) + "/late.txt", "late");
+         },
+         "The copy does not match the original"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch source;
+        const QString from = makeRichTree(source.path());
+        const QString to = there.path() + "/Album";
+        TrashPaths::setCopyHookForTesting(
+            [&](const QByteArray& target) { c.onCopy(from, target); });
+        Tree before;
+        try {
+            before = describe(from);
+            runSync(TrashPaths::relocate(from, to));
+            ADD_FAILURE() << "no error";
+        } catch (const FileSystemError& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+        TrashPaths::setCopyHookForTesting({});
+        Tree after = describe(from);
+        if (after.erase(QByteArray("/late.txt")) == 1)
+            after[QByteArray()].mtime = before[QByteArray()].mtime; // the new file touched its folder
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(existsNoFollow(to));
+    }
+}
+
+TEST(Relocate, StopsBeforeChangingAnythingWhenATreeHoldsAPipe)
+{
+    Scratch there(otherFileSystemBase() + "/norvo_relocate_XXXXXX");
+    Scratch source;
+    const QString from = makeRichTree(source.path());
+    ::mkfifo(TrashPaths::toNative(from + "/sub/pipe").constData(), 0644);
+    int created = 0;
+    TrashPaths::setCopyHookForTesting([&](const QByteArray&) { ++created; });
+    const Tree before = describe(from);
+    EXPECT_THROW(runSync(TrashPaths::relocate(from, there.path() + "/Album")), FileSystemError);
+    TrashPaths::setCopyHookForTesting({});
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(describe(from), before);
+    EXPECT_FALSE(existsNoFollow(there.path() + "/Album"));
+}
+
+TEST(CopyItem, CopiesTreesByteExactlyAndRefusesToCopyIntoItself)
+{
+    Scratch dir;
+    const QString from = makeRichTree(dir.path());
+    const Tree before = describe(from);
+    runSync(TrashPaths::copyItem(TrashPaths::entity(from), dir.path() + "/Copy"));
+    EXPECT_EQ(describe(dir.path() + "/Copy"), before);
+    EXPECT_EQ(describe(from), before);
+
+    EXPECT_THROW(runSync(TrashPaths::copyItem(TrashPaths::entity(from), from + "/sub/Again")),
+                 FileSystemError);
+    EXPECT_EQ(describe(from), before);
+    // An existing target is never overwritten.
+    EXPECT_THROW(runSync(TrashPaths::copyItem(TrashPaths::entity(from + "/a.txt"),
+                                              dir.path() + "/Copy/empty")),
+                 FileSystemError);
+    EXPECT_EQ(readBytes(TrashPaths::toNative(dir.path() + "/Copy/empty")), QByteArray());
+}
+
+} // namespace
