@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include "norvo_media/services/camera_kind.h"
+
+namespace norvo {
+
+/** @brief Thumbnails of local picture and video files, made off the UI thread. */
+class LocalThumbnails
+{
+public:
+    // Encoded picture of the file at most size x size pixels: a picture is
+    // decoded at the reduced size, a video gives a frame grabbed by ffmpeg.
+    // None for sound. Throws std::runtime_error with the reason when the
+    // file cannot be read as a picture or a video.
+    static QCoro::Task<std::optional<QByteArray>> make(QString path, CameraKind kind, int size);
+
+    // Decodes the picture at most size x size, turned upright; blocking, for
+    // worker threads. A null image when it cannot be read, with the reason in
+    // `error`.
+    static QImage decodeScaled(const QString& path, int size, QString* error = nullptr);
+    // JPEG for opaque pictures, PNG where transparency would be lost.
+    static QByteArray encode(const QImage& image);
+    // The ffmpeg arguments that write the first frame of `input`, fitted
+    // within size x size and never enlarged, as a PNG at `output`.
+    static QStringList frameArguments(const QString& input, const QString& output, int size);
+};
+
+} // namespace norvo
