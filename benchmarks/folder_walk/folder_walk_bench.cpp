@@ -1,0 +1,49 @@
+// folder_walk_bench sizes|count|list DIR
+//   sizes: the walk of the folder-size pass (lengths and subfolder totals)
+//   count: the walk without lengths, as the check of a remembered total
+//   list:  a folder's listing with statuses, sorted by name as the view does
+// Prints one line: "files=N bytes=N seconds=S" (list: "entries=N seconds=S").
+#include <cstdio>
+#include <cstring>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "norvo_files/services/file_browser.h"
+#include "norvo_files/services/folder_walk_core.h"
+
+using namespace norvo;
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || (std::strcmp(argv[1], "sizes") && std::strcmp(argv[1], "count") &&
+                      std::strcmp(argv[1], "list"))) {
+        std::fprintf(stderr, "usage: %s sizes|count|list DIR\n", argv[0]);
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[2]);
+    const bool list = !std::strcmp(argv[1], "list");
+    QElapsedTimer clock;
+    clock.start();
+    if (list) {
+        FolderListing listing = FileBrowser::listSync(dir, false);
+        // The view's order for a name sort: folders first, then files, each
+        // by lower-cased name (already so from the listing; sorted again as
+        // the view's arranging does).
+        auto byName = [](const FileEntry& a, const FileEntry& b) {
+            return FileBrowser::nameLess(a.name, b.name);
+        };
+        std::stable_sort(listing.folders.begin(), listing.folders.end(), byName);
+        std::stable_sort(listing.files.begin(), listing.files.end(), byName);
+        const double s = clock.nsecsElapsed() / 1e9;
+        std::printf("entries=%lld seconds=%.6f\n",
+                    (long long)(listing.folders.size() + listing.files.size()), s);
+        return 0;
+    }
+    const bool sizes = !std::strcmp(argv[1], "sizes");
+    InsideTotals inside;
+    const FolderTotals t = walkFolderSync(dir, sizes, {}, sizes ? &inside : nullptr);
+    const double s = clock.nsecsElapsed() / 1e9;
+    std::printf("files=%lld bytes=%lld seconds=%.6f\n", (long long)t.files, (long long)t.bytes, s);
+    return 0;
+}

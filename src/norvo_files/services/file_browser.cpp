@@ -1,0 +1,334 @@
+#include "norvo_files/services/file_browser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QDir>
+#include <QFuture>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+#include "norvo_files/services/files_settings.h"
+#include "norvo_files/services/private/dir_reader.h"
+#include "platform/debug_log.h"
+#include "platform/method_channel.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norvo {
+
+namespace {
+
+const QString kLog = QStringLiteral("files");
+
+std::optional<RootPlaces>& placesOverride()
+{
+    static std::optional<RootPlaces> places;
+    return places;
+}
+
+bool isFolder(const QString& path)
+{
+    struct stat st;
+    return ::stat(TrashPaths::toNative(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+qint64 nanos(const timespec& t)
+{
+    return qint64(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// Names as read: one buffer for all of them, so a 100,000-entry folder
+// costs two allocations here instead of 100,000.
+struct RawNames
+{
+    std::string bytes;
+    std::vector<std::pair<quint32, unsigned char>> at; // start in `bytes`, d_type
+    const char* name(size_t i) const { return bytes.data() + at[i].first; }
+};
+
+QCoro::Task<void> runOff(std::function<void()> work)
+{
+    auto error = std::make_shared<std::exception_ptr>();
+    QFuture<void> future = QtConcurrent::run([work = std::move(work), error] {
+        try {
+            work();
+        } catch (...) {
+            *error = std::current_exception();
+        }
+    });
+    co_await future;
+    if (*error)
+        std::rethrow_exception(*error);
+}
+
+} // namespace
+
+RootPlaces RootPlaces::current()
+{
+    RootPlaces p;
+    p.home = QDir::homePath();
+    p.system = QStringLiteral("/");
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()))
+            user = QString::fromLocal8Bit(pw->pw_name);
+    }
+    if (!user.isEmpty()) {
+        p.volumeParents << QStringLiteral("/media/") + user << QStringLiteral("/run/media/") + user;
+    }
+    p.volumeParents << QStringLiteral("/mnt");
+    return p;
+}
+
+QList<FileRoot> FileBrowser::rootsIn(const RootPlaces& places)
+{
+    QList<FileRoot> roots;
+    auto add = [&](const QString& path, const QString& label) {
+        if (path.isEmpty() || !isFolder(path))
+            return;
+        for (const FileRoot& r : roots)
+            if (TrashPaths::inside(r.path, path) && TrashPaths::inside(path, r.path))
+                return; // the same folder under another spelling
+        roots.append({path, label});
+    };
+    add(places.home, QStringLiteral("Home"));
+    add(places.system, QStringLiteral("Computer"));
+    for (const QString& parent : places.volumeParents) {
+        const FolderListing volumes = listSync(parent, true);
+        for (const FileEntry& v : volumes.folders)
+            add(volumes.pathOf(v), v.name);
+    }
+    return roots;
+}
+
+void FileBrowser::setRootPlacesForTesting(std::optional<RootPlaces> places)
+{
+    placesOverride() = std::move(places);
+}
+
+QCoro::Task<QList<FileRoot>> FileBrowser::roots()
+{
+    const RootPlaces places = placesOverride().value_or(RootPlaces::current());
+    QFuture<QList<FileRoot>> found = QtConcurrent::run([places] { return rootsIn(places); });
+    co_return co_await found;
+}
+
+int FileBrowser::compareNames(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = pa[i].unicode(), cb = pb[i].unicode();
+        if (ca == cb)
+            continue;
+        if (ca < 0x80 && cb < 0x80) {
+            if (ca >= 'A' && ca <= 'Z')
+                ca += 32;
+            if (cb >= 'A' && cb <= 'Z')
+                cb += 32;
+        } else if (QChar::isSurrogate(ca) || QChar::isSurrogate(cb) || ca == 0x130 || cb == 0x130) {
+            // Only these can lower-case to another length; compare the whole
+            // lower-cased texts from here (the prefixes are equal).
+            return QStringView(a).mid(i).toString().toLower().compare(
+                QStringView(b).mid(i).toString().toLower(), Qt::CaseSensitive);
+        } else {
+            ca = char16_t(QChar::toLower(char32_t(ca)));
+            cb = char16_t(QChar::toLower(char32_t(cb)));
+        }
+        if (ca != cb)
+            return int(ca) - int(cb);
+    }
+    return int(a.size() > b.size()) - int(a.size() < b.size());
+}
+
+bool FileBrowser::nameLess(const QString& a, const QString& b)
+{
+    return compareNames(a, b) < 0;
+}
+
+FolderListing FileBrowser::listSync(const QString& path, bool hideHidden)
+{
+    FolderListing listing;
+    listing.folder = path;
+    const QByteArray native = TrashPaths::toNative(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(" ") % path);
+        return listing;
+    }
+    RawNames raw;
+    std::vector<char> buffer;
+    const int readError = detail::forEachEntry(fd, buffer, [&](const char* name, unsigned char type) {
+        if (hideHidden && name[0] == '.')
+            return;
+        if (type != DT_DIR && type != DT_REG && type != DT_UNKNOWN)
+            return; // links and special files are not listed
+        raw.at.emplace_back(quint32(raw.bytes.size()), type);
+        raw.bytes.append(name, std::strlen(name) + 1);
+    });
+    if (readError)
+        debugLog(kLog, QString::fromLocal8Bit(std::strerror(readError)) % QStringLiteral(" ") % path);
+
+    const size_t count = raw.at.size();
+    std::vector<struct stat> stats(count);
+    std::vector<char> statOk(count, 0);
+    auto statRange = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            statOk[i] = ::fstatat(fd, raw.name(i), &stats[i], AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    // Status calls dominate a big listing; two threads share them. A small
+    // folder is not worth starting a thread for.
+    if (count >= 4096) {
+        std::thread helper(statRange, count / 2, count);
+        statRange(0, count / 2);
+        helper.join();
+    } else {
+        statRange(0, count);
+    }
+    ::close(fd);
+
+    listing.files.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i) {
+        FileEntry e;
+        if (statOk[i]) {
+            const auto& st = stats[i];
+            if (S_ISDIR(st.st_mode))
+                e.kind = FileEntry::Kind::folder;
+            else if (!S_ISREG(st.st_mode))
+                continue; // replaced by a link or something else since it was read
+            e.size = st.st_size;
+            e.modifiedNs = nanos(st.st_mtim);
+            e.accessedNs = nanos(st.st_atim);
+            e.hasStatus = true;
+        } else if (raw.at[i].second == DT_DIR) {
+            e.kind = FileEntry::Kind::folder;
+        } else if (raw.at[i].second != DT_REG) {
+            continue; // gone, or of an unknown kind
+        }
+        const char* name = raw.name(i);
+        const qsizetype length = qsizetype(std::strlen(name));
+        if (TrashPaths::isValidUtf8(name, length)) {
+            e.name = QString::fromUtf8(name, length);
+        } else {
+            e.rawName = QByteArray(name, length);
+            e.name = TrashPaths::displayName(e.rawName);
+        }
+        (e.isFolder() ? listing.folders : listing.files).append(std::move(e));
+    }
+    auto byName = [](const FileEntry& a, const FileEntry& b) { return nameLess(a.name, b.name); };
+    listing.files.squeeze();
+    std::sort(listing.folders.begin(), listing.folders.end(), byName);
+    std::sort(listing.files.begin(), listing.files.end(), byName);
+    return listing;
+}
+
+QCoro::Task<FolderListing> FileBrowser::list(QString path)
+{
+    const bool hide = FilesSettings::instance().hideHidden(); // read once, at the start
+    QFuture<FolderListing> listing = QtConcurrent::run([path, hide] { return listSync(path, hide); });
+    co_return co_await listing;
+}
+
+QCoro::Task<bool> FileBrowser::allowed()
+{
+    // The desktop has no all-files permission to ask for.
+    co_return true;
+}
+
+QCoro::Task<void> FileBrowser::ask()
+{
+    MethodChannel channel(QString::fromLatin1(MethodChannel::kStorage));
+    try {
+        co_await channel.invokeMethod(QStringLiteral("askAllFiles"));
+    } catch (const PlatformException& e) {
+        debugLog(kLog, QString::fromStdString(e.what()));
+    }
+}
+
+QCoro::Task<QString> FileBrowser::newFolder(QString parent, QString name)
+{
+    auto made = std::make_shared<QString>();
+    co_await runOff([parent, name, made] {
+        const QString target = TrashPaths::freeName(parent, name);
+        if (::mkdir(TrashPaths::toNative(target).constData(), 0777) != 0)
+            throw FileSystemError(QString::fromLocal8Bit(std::strerror(errno)), target, errno);
+        *made = target;
+    });
+    co_return *made;
+}
+
+QCoro::Task<QString> FileBrowser::newFile(QString parent, QString name)
+{
+    auto made = std::make_shared<QString>();
+    co_await runOff([parent, name, made] {
+        const QString target = TrashPaths::freeName(parent, name);
+        // Exclusive: a file that appeared since the name was picked is never emptied.
+        const int fd = ::open(TrashPaths::toNative(target).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            throw FileSystemError(QString::fromLocal8Bit(std::strerror(errno)), target, errno);
+        ::close(fd);
+        *made = target;
+    });
+    co_return *made;
+}
+
+namespace {
+
+QCoro::Task<FileBrowser::Moved> transfer(QList<TrashEntity> entities, QString destination,
+                                          FileBrowser::OnItem onItem, bool moving)
+{
+    FileBrowser::Moved done;
+    for (const TrashEntity& entity : entities) {
+        // A folder never goes into itself or one of its own subfolders.
+        if (entity.isFolder() && TrashPaths::inside(destination, entity.path))
+            continue;
+        const QString name = TrashPaths::nameOf(entity.path);
+        if (onItem)
+            onItem(name);
+        const QString target = TrashPaths::freeName(destination, name);
+        if (moving)
+            co_await TrashPaths::relocate(entity.path, target);
+        else
+            co_await TrashPaths::copyItem(entity, target);
+        done.append({entity.path, target});
+    }
+    co_return done;
+}
+
+} // namespace
+
+QCoro::Task<FileBrowser::Moved> FileBrowser::copy(QList<TrashEntity> entities, QString destination,
+                                                  OnItem onItem)
+{
+    co_return co_await transfer(std::move(entities), std::move(destination), std::move(onItem), false);
+}
+
+QCoro::Task<FileBrowser::Moved> FileBrowser::move(QList<TrashEntity> entities, QString destination,
+                                                  OnItem onItem)
+{
+    co_return co_await transfer(std::move(entities), std::move(destination), std::move(onItem), true);
+}
+
+QCoro::Task<FolderTotals> FileBrowser::folderSize(QString path, WalkInside inside, WalkSoFar soFar)
+{
+    co_return co_await walkFolder(std::move(path), true, std::move(soFar), std::move(inside));
+}
+
+QCoro::Task<qint64> FileBrowser::folderFileCount(QString path)
+{
+    const FolderTotals totals = co_await walkFolder(std::move(path), false);
+    co_return totals.files;
+}
+
+} // namespace norvo

@@ -1,0 +1,153 @@
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "norvo_files/services/folder_sizes.h"
+#include "norvo_files/services/folder_sizing.h"
+#include "platform/platform_folders.h"
+#include "scratch.h"
+#include "support/run_sync.h"
+
+using namespace norvo;
+using norvo::test::runSync;
+using norvo::test::Scratch;
+using norvo::test::waitUntil;
+
+namespace {
+
+// Each test gets its own application support folder and an empty memory.
+class FolderSizesTest : public ::testing::Test
+{
+protected:
+    FolderSizesTest()
+    {
+        PlatformFolders::setRootForTesting(m_support.path());
+        FolderSizes::resetForTesting();
+    }
+    ~FolderSizesTest() override
+    {
+        FolderSizes::resetForTesting();
+        PlatformFolders::setRootForTesting({});
+    }
+    void writeCacheFile(const QByteArray& text)
+    {
+        QFile f(FolderSizes::file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    Scratch m_support;
+};
+
+TEST_F(FolderSizesTest, SavedTotalsComeBackInTheOrderTheyArrived)
+{
+    runSync(FolderSizes::load());
+    const InsideTotals kept = {{"/z/last-name-first", {10, 1}},
+                               {"/a/\"quoted\" \\ name", {20, 2}},
+                               {"/m/caf\u00e9", {3'000'000'000'000, 4}}};
+    for (const auto& [p, t] : kept)
+        FolderSizes::put(p, t);
+    FolderSizes::put("/z/last-name-first", {11, 1}); // newer total, same place
+    runSync(FolderSizes::saveNowForTesting());
+    FolderSizes::resetForTesting();
+    runSync(FolderSizes::load());
+    InsideTotals expected = kept;
+    expected[0].second = {11, 1};
+    EXPECT_EQ(FolderSizes::entries(), expected);
+}
+
+TEST_F(FolderSizesTest, SavesTwoSecondsAfterTheLastChange)
+{
+    runSync(FolderSizes::load());
+    FolderSizes::put("/one", {1, 1});
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitUntil([] { return QFile::exists(FolderSizes::file()); }, std::chrono::seconds(5)));
+    EXPECT_GE(clock.elapsed(), 1900);
+}
+
+TEST_F(FolderSizesTest, ReadsLenientlyMemberByMember)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray text;
+        InsideTotals expected;
+    } cases[] = {
+        {"bad members are skipped",
+         R"({"/ok":[5,1],"/three":[1,2,3],"/text":"x","/fraction":[1.5,2],"/nested":{"a":[1,2]},)"
+         R"("/neg":[-0,0],"/ok2": [ 7 , 2 ]})",
+         {{"/ok", {5, 1}}, {"/neg", {0, 0}}, {"/ok2", {7, 2}}}},
+        {"not JSON", "{\"/a\":[1,", {}},
+        {"not an object", "[[1,2]]", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderSizes::resetForTesting();
+        writeCacheFile(c.text);
+        runSync(FolderSizes::load());
+        EXPECT_EQ(FolderSizes::entries(), c.expected);
+    }
+}
+
+TEST_F(FolderSizesTest, InsideKeptNeedsEverySubfolderRemembered)
+{
+    Scratch dir;
+    dir.folder("a");
+    dir.folder("b");
+    dir.file("file-is-ignored");
+    runSync(FolderSizes::load());
+    FolderSizes::put(dir.path() + "/a", {1, 1});
+    EXPECT_FALSE(runSync(FolderSizes::insideKept(dir.path())));
+    FolderSizes::put(dir.path() + "/b", {1, 1});
+    EXPECT_TRUE(runSync(FolderSizes::insideKept(dir.path())));
+    EXPECT_TRUE(runSync(FolderSizes::insideKept(dir.path() + "/cannot-be-listed")));
+}
+
+TEST_F(FolderSizesTest, ARememberedTotalIsTrustedOnlyWhileCountAndSubfoldersAgree)
+{
+    Scratch dir;
+    dir.file("Kept/sub/a", 100);
+    dir.file("Kept/b", 10);
+    dir.file("Changed/a", 5);
+    const QString kept = dir.path() + "/Kept", changed = dir.path() + "/Changed";
+    runSync(FolderSizes::load());
+    // Stale byte counts with the right file count: trusted, so no walk corrects them.
+    FolderSizes::put(kept, {999, 2});
+    FolderSizes::put(kept + "/sub", {998, 1});
+    FolderSizes::put(changed, {999, 7}); // wrong count: walked again
+    FolderSizing sizing;
+    runSync(sizing.sizeFolders({kept, changed}));
+    EXPECT_EQ(sizing.sizes().value(kept), (FolderTotals{999, 2}));
+    EXPECT_EQ(sizing.sizes().value(changed), (FolderTotals{5, 1}));
+    EXPECT_EQ(FolderSizes::get(changed), (FolderTotals{5, 1}));
+    EXPECT_TRUE(sizing.sized().contains(kept) && sizing.sized().contains(changed));
+    EXPECT_TRUE(sizing.sizing().isEmpty());
+}
+
+TEST_F(FolderSizesTest, ASupersededPassStopsButItsWalkIsStillRemembered)
+{
+    Scratch dir;
+    for (int i = 0; i < 2000; ++i)
+        dir.file("Big/f" + QByteArray::number(i % 50) + "/" + QByteArray::number(i), 1);
+    dir.file("Small/x", 3);
+    dir.file("Other/y", 4);
+    const QString big = dir.path() + "/Big", small = dir.path() + "/Small",
+                  other = dir.path() + "/Other";
+    FolderSizing sizing;
+    bool firstDone = false;
+    auto first = [&]() -> QCoro::Task<void> {
+        co_await sizing.sizeFolders({big, small});
+        firstDone = true;
+    }();
+    // The first pass is walking Big when the second one starts.
+    ASSERT_TRUE(waitUntil([&] { return sizing.sizing().contains(big); }));
+    runSync(sizing.sizeFolders({other}));
+    ASSERT_TRUE(waitUntil([&] { return firstDone; }));
+    EXPECT_EQ(FolderSizes::get(big), (FolderTotals{2000, 2000})); // finished and stored
+    EXPECT_FALSE(FolderSizes::get(small).has_value());           // never started
+    EXPECT_EQ(FolderSizes::get(other), (FolderTotals{4, 1}));
+    EXPECT_EQ(sizing.pass(), 2);
+}
+
+} // namespace
