@@ -1,0 +1,131 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <QCoroTask>
+
+namespace norvo {
+
+class TrashSource;
+
+/** @brief One item of a bin's index: where it lies in the bin, where it came from, when. */
+struct TrashEntry
+{
+    QString bin;
+    QString from;
+    // Microseconds since the epoch; the local date-time of the move.
+    qint64 atMicros = 0;
+    bool folder = false;
+    std::optional<QJsonObject> extra;
+
+    QDateTime at() const;
+    QString name() const;
+    QJsonObject toJson() const;
+    static std::optional<TrashEntry> fromJson(const QJsonValue& value);
+    // "2026-12-14T16:38:34.123456": local time, no zone, microseconds only when not zero.
+    static QString formatAt(qint64 micros);
+    static std::optional<qint64> parseAt(const QString& text);
+
+    bool operator==(const TrashEntry& other) const { return bin == other.bin; }
+};
+
+/** @brief One line of the Trash view, from any source. */
+struct TrashRow
+{
+    QString id;
+    QString name;
+    QDateTime at;
+    QDateTime goesAt;
+    TrashSource* source = nullptr;
+    QVariant item; // the source's own object (a TrashEntry for the recycle bin)
+    QString place;
+    bool folder = false;
+    std::optional<qint64> size;
+};
+
+/** @brief Something whose deleted items the Trash view lists and acts on. */
+class TrashSource : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TrashSource() override = default;
+
+    virtual QCoro::Task<QList<TrashRow>> rows() = 0;
+    virtual QCoro::Task<void> eraseRows(QList<TrashRow> rows) = 0;
+    virtual QCoro::Task<int> restoreRows(QList<TrashRow> rows) = 0;
+
+Q_SIGNALS:
+    // The items of this source may have changed.
+    void changed();
+};
+
+/** @brief The app's own recycle bin: a ".NorvoRecycleBin" folder at the top of each root
+ *  with the trashed items and an "index.json" of where they came from.
+ *
+ * The index is the only record of where an item belongs, so it is guarded:
+ * it is replaced atomically, updated under a lock shared with other running
+ * copies of the app, written before an item moves in, never overwritten
+ * when it cannot be read, and never trusted to point outside its bin. */
+class NorvoTrash : public TrashSource
+{
+    Q_OBJECT
+public:
+    using RootsProvider = std::function<QCoro::Task<QStringList>()>;
+
+    static constexpr const char* kBinName = ".NorvoRecycleBin";
+    static constexpr const char* kIndexName = "index.json";
+    static constexpr qint64 kKeepSeconds = 7 * 24 * 3600;
+
+    explicit NorvoTrash(RootsProvider roots, QObject* parent = nullptr);
+
+    static QString binIn(const QString& path, const QStringList& roots);
+    QCoro::Task<QString> binFor(QString path);
+
+    // Moves the items into their bins, one after another; `onItem` hears
+    // each name just before its item is handled.
+    QCoro::Task<QList<TrashEntry>> putAll(QStringList paths,
+                                          std::function<void(const QString&)> onItem = {});
+    // Every entry in the bins of all roots, newest first.
+    QCoro::Task<QList<TrashEntry>> all();
+    // Erases the entries older than a week; their number.
+    QCoro::Task<int> purge();
+    QCoro::Task<void> erase(QList<TrashEntry> entries);
+    // Puts the items back; how many were put back.
+    QCoro::Task<int> restore(QList<TrashEntry> entries);
+
+    QCoro::Task<QList<TrashRow>> rows() override;
+    QCoro::Task<void> eraseRows(QList<TrashRow> rows) override;
+    QCoro::Task<int> restoreRows(QList<TrashRow> rows) override;
+
+    std::optional<int> knownCount() const { return m_knownCount; }
+
+private:
+    QList<TrashEntry> entriesOf(const QList<TrashRow>& rows) const;
+    void lowerKnownCount(int by);
+
+    RootsProvider m_roots;
+    std::optional<int> m_knownCount;
+};
+
+/** @brief The one recycle bin of the app, over the roots the file browser lists. */
+class RecycleBin
+{
+public:
+    static NorvoTrash& instance();
+    // Replaces the instance's roots (tests); an empty provider restores the default.
+    static void setRootsForTesting(NorvoTrash::RootsProvider roots);
+};
+
+} // namespace norvo
+
+Q_DECLARE_METATYPE(norvo::TrashEntry)
