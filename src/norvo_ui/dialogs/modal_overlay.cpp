@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 
 #include "norvo_ui/dialogs/modal_route.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -140,12 +141,20 @@ bool ModalOverlay::animationsEnabled()
     return animationsSwitch();
 }
 
+int ModalOverlay::preferredHeight(const QWidget* widget, int width)
+{
+    if (!widget)
+        return 0;
+    if (auto* scroll = qobject_cast<const QScrollArea*>(widget); scroll && scroll->widget()) {
+        const QMargins m = scroll->contentsMargins();
+        return preferredHeight(scroll->widget(), width - m.left() - m.right()) + m.top() + m.bottom();
+    }
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+}
+
 int ModalOverlay::panelHeightFor(int width) const
 {
-    if (!m_panel)
-        return 0;
-    return m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width)
-                                        : m_panel->sizeHint().height();
+    return preferredHeight(m_panel, width);
 }
 
 QRect ModalOverlay::panelRestingGeometry() const
@@ -205,6 +214,15 @@ void ModalOverlay::placePanel(bool animate)
     m_panel->move(rest.x(), height());
     m_slide = slide;
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool ModalOverlay::event(QEvent* event)
+{
+    // The panel asks for a new size when its content grows or shrinks (an
+    // error line under a field); the overlay is the one that places it.
+    if (event->type() == QEvent::LayoutRequest && m_shown && !m_slide)
+        placePanel(false);
+    return QWidget::event(event);
 }
 
 void ModalOverlay::paintEvent(QPaintEvent* /*event*/)
@@ -322,8 +340,6 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_panel && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                                event->type() == QEvent::LayoutRequest)) {
-        if (event->type() == QEvent::LayoutRequest && m_shown && (!m_slide))
-            placePanel(false);
         update();
     }
     return QWidget::eventFilter(watched, event);

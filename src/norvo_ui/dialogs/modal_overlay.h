@@ -55,10 +55,14 @@ public:
     static void setAnimationsEnabled(bool enabled);
     static bool animationsEnabled();
 
+    /** The height a widget wants at `width`; a scroll area wants its content's height. */
+    static int preferredHeight(const QWidget* widget, int width);
+
     /** Where the panel rests for the overlay's current size. */
     QRect panelRestingGeometry() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -12,6 +12,7 @@
 #include "norvo_ui/dialogs/icon_circle_slot.h"
 #include "norvo_ui/dialogs/modal_overlay.h"
 #include "norvo_ui/dialogs/modal_route.h"
+#include "norvo_ui/dialogs/text_ink.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/theme_controller.h"
 
@@ -57,9 +58,7 @@ public:
     {
         const Theme theme = ThemeController::current();
         m_label->setFont(theme.text.titleMedium.withWeight(QFont::DemiBold).font());
-        QPalette palette = m_label->palette();
-        palette.setColor(QPalette::WindowText, theme.scheme.onSurface);
-        m_label->setPalette(palette);
+        setTextInk(m_label, theme.scheme.onSurface);
         update();
     }
 

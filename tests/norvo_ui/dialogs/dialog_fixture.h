@@ -114,4 +114,16 @@ std::shared_ptr<Started<T>> start(QCoro::Task<T> task)
     return state;
 }
 
+inline std::shared_ptr<Started<bool>> start(QCoro::Task<void> task)
+{
+    auto state = std::make_shared<Started<bool>>();
+    auto run = [](QCoro::Task<void> t, std::shared_ptr<Started<bool>> s) -> QCoro::Task<void> {
+        co_await std::move(t);
+        s->value = true;
+        s->done = true;
+    };
+    run(std::move(task), state);
+    return state;
+}
+
 } // namespace norvo::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QPushButton;
+
+namespace norvo {
+
+/** @brief One action button of a dialog: its look, and what pressing it does. */
+struct NorvoDialogButton
+{
+    enum class Look { text, filled, outlined };
+
+    QString label;
+    Look look = Look::text;
+    // The value the dialog closes with when the button is pressed (null: dismissed).
+    QVariant value;
+    // When set, pressing calls this instead of closing the dialog.
+    std::function<void()> onPressed;
+    // Filled in the error colour, written in on-error.
+    bool danger = false;
+    bool enabled = true;
+};
+
+/**
+ * @brief The strip of pill-shaped buttons at the bottom of a dialog: one or
+ * two share a row equally, 12 apart; three or more stack full width, 8 apart.
+ */
+class NorvoDialogActions : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowGap = 12;
+    static constexpr int kColumnGap = 8;
+    static constexpr int kMinButtonHeight = 48;
+
+    explicit NorvoDialogActions(const std::vector<NorvoDialogButton>& buttons,
+                                QWidget* parent = nullptr);
+
+    /** The buttons, in the given order. */
+    const std::vector<QPushButton*>& buttons() const { return m_buttons; }
+    /** The last filled button: the one Enter presses. Null when there is none. */
+    QPushButton* defaultButton() const;
+    bool isStacked() const { return m_stacked; }
+
+private:
+    void applyTheme();
+
+    std::vector<QPushButton*> m_buttons;
+    std::vector<NorvoDialogButton::Look> m_looks;
+    std::vector<bool> m_danger;
+    bool m_stacked = false;
+};
+
+} // namespace norvo
