@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "norvo_ui/controls/norvo_motion.h"
+#include "norvo_ui/controls/norvo_shadow.h"
 #include "norvo_ui/controls/norvo_splash.h"
 #include "norvo_ui/controls/pop_surface.h"
 #include "norvo_ui/theme/icon_font.h"
@@ -49,15 +49,12 @@ PopButton::PopButton(const QString& label, const QString& icon, bool compact, QW
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setGraphicsEffect(new QGraphicsDropShadowEffect(this));
     m_colourShift.setDuration(kColourMs);
     connect(&m_colourShift, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_enabledness = v.toReal();
-        applyElevation();
         update();
     });
     m_enabledness = isEnabled() ? 1.0 : 0.0;
-    applyElevation();
 }
 
 void PopButton::setIconName(const QString& icon)
@@ -70,7 +67,6 @@ void PopButton::setIconName(const QString& icon)
 void PopButton::setCompact(bool compact)
 {
     m_compact = compact;
-    applyElevation();
     updateGeometry();
     update();
 }
@@ -87,7 +83,24 @@ QFont PopButton::labelFont() const
     return style.withWeight(QFont::Bold).font();
 }
 
+QMargins PopButton::shadowRoom(bool compact)
+{
+    // The shadow falls half the elevation down and spreads about as far as the elevation.
+    const int e = metrics(compact).elevation;
+    return {e, e / 2, e, e + e / 2};
+}
+
+QRectF PopButton::pillRect() const
+{
+    return QRectF(rect()).marginsRemoved(shadowRoom(m_compact).toMarginsF());
+}
+
 QSize PopButton::sizeHint() const
+{
+    return pillSize().grownBy(shadowRoom(m_compact));
+}
+
+QSize PopButton::pillSize() const
 {
     const Metrics m = metrics(m_compact);
     const Theme theme = ThemeController::current();
@@ -104,24 +117,12 @@ QSize PopButton::minimumSizeHint() const
     return sizeHint();
 }
 
-void PopButton::applyElevation()
-{
-    auto* shadow = static_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
-    const qreal depth = elevation();
-    // Disabled buttons lie flat: the effect is switched off rather than made invisible.
-    shadow->setEnabled(depth > 0.01);
-    const QColor base = ThemeController::current().scheme.shadow;
-    shadow->setColor(withAlpha(base.isValid() ? base : QColor(Qt::black), kShadowOpacity * m_enabledness));
-    shadow->setBlurRadius(2 * depth);
-    shadow->setOffset(0, depth / 2);
-}
-
 bool PopButton::hitButton(const QPoint& pos) const
 {
-    const qreal r = height() / 2.0;
+    const QRectF box = pillRect();
     QPainterPath pill;
-    pill.addRoundedRect(QRectF(rect()), r, r);
-    return pill.contains(pos);
+    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    return pill.contains(QPointF(pos));
 }
 
 void PopButton::paintEvent(QPaintEvent*)
@@ -131,7 +132,13 @@ void PopButton::paintEvent(QPaintEvent*)
     const Metrics m = metrics(m_compact);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill(rect());
+    const QRectF pill = pillRect();
+    const qreal depth = elevation();
+    if (depth > 0.01) {
+        const QColor base = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
+        NorvoShadow::paint(painter, pill, pill.height() / 2, withAlpha(base, kShadowOpacity * m_enabledness), depth,
+                           QPointF(0, depth / 2));
+    }
     PopSurface::paint(painter, pill, scheme, m_enabledness);
 
     const QColor ink = NorvoTint::lerp(withAlpha(scheme.onSurface, 0.38), scheme.onPrimary, m_enabledness);
@@ -145,20 +152,20 @@ void PopButton::paintEvent(QPaintEvent*)
     const qreal labelWidth = fm.horizontalAdvance(text());
     const qreal contentWidth = (hasIcon ? m.iconSize + m.iconGap : 0) + labelWidth;
     // Centred, so a button stretched by its layout keeps its content together.
-    const qreal natural = sizeHint().width();
-    qreal x = hasIcon ? m.padStartIcon : m.padEnd;
-    if (width() > natural)
-        x += (width() - natural) / 2.0;
-    else if (width() < natural)
-        x = std::max<qreal>(0, (width() - contentWidth) / 2.0);
+    const qreal natural = pillSize().width();
+    qreal x = pill.left() + (hasIcon ? m.padStartIcon : m.padEnd);
+    if (pill.width() > natural)
+        x += (pill.width() - natural) / 2.0;
+    else if (pill.width() < natural)
+        x = pill.left() + std::max<qreal>(0, (pill.width() - contentWidth) / 2.0);
     if (hasIcon) {
         const QPixmap glyph = IconFont::pixmap(m_iconName, ink, m.iconSize, devicePixelRatioF());
-        painter.drawPixmap(QPointF(std::round(x), std::round((height() - m.iconSize) / 2.0)), glyph);
+        painter.drawPixmap(QPointF(std::round(x), std::round(pill.center().y() - m.iconSize / 2.0)), glyph);
         x += m.iconSize + m.iconGap;
     }
     painter.setFont(font);
     painter.setPen(ink);
-    const QRectF labelBox(x, 0, std::min(labelWidth + 1, width() - x), height());
+    const QRectF labelBox(x, pill.top(), std::min(labelWidth + 1, pill.right() - x), pill.height());
     painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
                      fm.elidedText(text(), Qt::ElideRight, labelBox.width()));
 
@@ -174,8 +181,6 @@ void PopButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange)
         NorvoMotion::run(m_colourShift, m_enabledness, isEnabled() ? 1.0 : 0.0);
-    if (event->type() == QEvent::PaletteChange)
-        applyElevation(); // the shadow colour follows the theme
     QAbstractButton::changeEvent(event);
 }
 

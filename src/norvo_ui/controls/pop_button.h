@@ -42,6 +42,14 @@ public:
     /** The shadow depth shown now: the form's elevation when enabled, 0 when disabled. */
     qreal elevation() const;
 
+    /**
+     * Room kept around the pill for its shadow, inside the widget, so the shadow needs
+     * no effect (effects do not nest, and the button often sits inside a pulse).
+     */
+    static QMargins shadowRoom(bool compact);
+    /** Where the pill lies inside the widget. */
+    QRectF pillRect() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -56,7 +64,7 @@ protected:
 
 private:
     QFont labelFont() const;
-    void applyElevation();
+    QSize pillSize() const;
 
     QString m_iconName;
     bool m_compact;

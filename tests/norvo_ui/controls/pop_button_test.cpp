@@ -45,7 +45,8 @@ TEST_F(PopButtonTest, NormalAndCompactFormsTakeTheirHeightsAndPaddings)
         SCOPED_TRACE(testing::Message() << "compact " << c.compact << " icon " << c.icon.toStdString());
         PopButton withIcon(QStringLiteral("Undo"), c.icon, c.compact);
         PopButton bare(QStringLiteral("Undo"), {}, c.compact);
-        EXPECT_EQ(withIcon.sizeHint().height(), c.height);
+        const QMargins room = PopButton::shadowRoom(c.compact);
+        EXPECT_EQ(withIcon.sizeHint().height() - room.top() - room.bottom(), c.height);
         const PopButton::Metrics m = PopButton::metrics(c.compact);
         if (!c.icon.isEmpty()) {
             // The icon and its gap replace part of the start padding.
@@ -61,7 +62,7 @@ TEST_F(PopButtonTest, EnabledShowsTheGradientAndAShadowAndTakesTaps)
     Backdrop host(button);
     const QImage image = snapshot(&host);
     const ColorScheme scheme = ThemeController::current().scheme;
-    const QRect pill = button->geometry();
+    const QRect pill = button->pillRect().toRect().translated(button->pos());
 
     // A horizontal gradient: sampled above the label, at a quarter and three quarters across.
     for (const double at : {0.25, 0.75}) {
@@ -88,7 +89,7 @@ TEST_F(PopButtonTest, DisabledLiesFlatInGreyAndIgnoresTaps)
     Backdrop host(button);
     const QImage image = snapshot(&host);
     const ColorScheme scheme = ThemeController::current().scheme;
-    const QRect pill = button->geometry();
+    const QRect pill = button->pillRect().toRect().translated(button->pos());
 
     QColor grey = scheme.onSurface;
     grey.setAlphaF(0.12f);
