@@ -27,8 +27,14 @@ QString TestDir::file(const QString& relative, const QByteArray& bytes,
     QFile f(full);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         throw std::runtime_error("TestDir: cannot write " + full.toStdString());
-    if (modified.isValid())
-        f.setFileTime(modified, QFileDevice::FileModificationTime);
+    f.close();
+    // Set after closing: the last write on close would move the time again.
+    if (modified.isValid()) {
+        QFile stamped(full);
+        if (!stamped.open(QIODevice::ReadWrite) ||
+            !stamped.setFileTime(modified, QFileDevice::FileModificationTime))
+            throw std::runtime_error("TestDir: cannot set the time of " + full.toStdString());
+    }
     return full;
 }
 
