@@ -8,10 +8,8 @@ class QWidget;
 namespace norvo {
 
 /**
- * The icon circle that dialogs, menu rows and menu tiles lead with: a disc
- * filled with the colour's soft fill, ringed and inked with its legible ink.
- * One place makes it, so that the kit's shared circle control replaces it
- * everywhere at once.
+ * The icon circle that dialogs, menu rows and menu tiles lead with, as a
+ * picture only: it takes neither presses nor the focus.
  */
 QWidget* makeIconCircle(const QString& icon, const QColor& colour, int size, QWidget* parent = nullptr);
 

@@ -316,12 +316,12 @@ bool ModalOverlay::focusNextPrevChild(bool next)
 {
     if (!m_panel)
         return false;
+    // The whole window's chain is walked: reparenting can leave the panel's
+    // widgets anywhere in it, not right after the panel.
     QList<QWidget*> chain;
-    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel && w != this;
-         w = w->nextInFocusChain()) {
-        if (!m_panel->isAncestorOf(w))
-            break;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this))
             chain.append(w);
     }
     if (chain.isEmpty())

@@ -41,6 +41,8 @@ NorvoDialogFrame::NorvoDialogFrame(const QString& icon, const QString& title, QW
             label->setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeft);
         m_scroll = new QScrollArea(this);
         m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->viewport()->setAutoFillBackground(false);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "norvo_ui/dialogs/icon_circle_slot.h"
@@ -87,6 +88,12 @@ protected:
         m_keyboardFocus = event->reason() == Qt::TabFocusReason ||
                           event->reason() == Qt::BacktabFocusReason;
         QAbstractButton::focusInEvent(event);
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->ensureWidgetVisible(this, 0, 0);
+                break;
+            }
+        }
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -130,17 +137,44 @@ private:
     bool m_keyboardFocus = false;
 };
 
-QWidget* buildMenuPanel(const std::vector<NorvoMenuRow>& rows)
+/** @brief The rows in a column that scrolls when the window is too short for them all. */
+class MenuPanel : public QScrollArea
 {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("norvoMenu"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, kMenuVerticalPadding, 0, kMenuVerticalPadding);
-    column->setSpacing(0);
-    for (const NorvoMenuRow& row : rows)
-        column->addWidget(new MenuRowButton(row, panel));
-    return panel;
-}
+public:
+    explicit MenuPanel(const std::vector<NorvoMenuRow>& rows)
+    {
+        setObjectName(QStringLiteral("norvoMenu"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        // The overlay paints the menu's surface; the scroll area must not cover it.
+        setStyleSheet(QStringLiteral(
+            "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, kMenuVerticalPadding, 0, kMenuVerticalPadding);
+        layout->setSpacing(0);
+        for (const NorvoMenuRow& row : rows)
+            layout->addWidget(new MenuRowButton(row, column));
+        setWidget(column);
+    }
+
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // The arrows move between rows (the overlay does that), they do not
+        // scroll; a row scrolls itself into view when it takes the focus.
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+            event->ignore();
+            return;
+        }
+        QScrollArea::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -166,7 +200,7 @@ QCoro::Task<QVariant> norvoMenu(QWidget* context, QRect anchorGlobal, std::vecto
     // lands in the same place wherever the window is on the screen.
     const QRect anchor(navigator->mapFromGlobal(anchorGlobal.topLeft()), anchorGlobal.size());
     auto builder = [rows = std::move(rows), anchor]() -> QWidget* {
-        auto* overlay = new ModalOverlay(ModalOverlay::Placement::anchored, buildMenuPanel(rows));
+        auto* overlay = new ModalOverlay(ModalOverlay::Placement::anchored, new MenuPanel(rows));
         overlay->setObjectName(QStringLiteral("norvoMenuOverlay"));
         overlay->setAnchor(anchor);
         overlay->setInitialFocus(overlay);

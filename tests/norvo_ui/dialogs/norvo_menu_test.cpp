@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,26 @@ TEST_F(NorvoMenuTest, OpensBelowTheAnchorAndStaysInsideTheWindow)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return chosen->done; }));
     }
+}
+
+TEST_F(NorvoMenuTest, AMenuTallerThanTheWindowScrollsInsideIt)
+{
+    std::vector<NorvoMenuRow> many;
+    for (int i = 0; i < 30; ++i)
+        many.push_back(norvoMenuRow(i, nullptr, QStringLiteral("Row %1").arg(i)));
+    auto chosen = start(norvoMenu(page, globalAnchor(QRect(20, 20, 40, 40)), many));
+    ASSERT_NE(waitForOverlay(), nullptr);
+    const QRect menu = menuGeometry();
+    EXPECT_TRUE(navigator->rect().adjusted(8, 8, -8, -8).contains(menu));
+    auto* scroll = qobject_cast<QScrollArea*>(overlay()->panel());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    QAbstractButton* last = button(QStringLiteral("Row 29"));
+    ASSERT_NE(last, nullptr);
+    scroll->ensureWidgetVisible(last);
+    QTest::mouseClick(last, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return chosen->done; }));
+    EXPECT_EQ(chosen->value->toInt(), 29);
 }
 
 } // namespace
