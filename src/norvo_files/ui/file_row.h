@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "norvo_files/services/file_browser.h"
+
+namespace norvo {
+
+/** @brief One row of the Files listing: where the entry is, and what its listing said of it. */
+struct FileRow
+{
+    QString path;
+    FileEntry entry;
+};
+
+// The rows of a listing, folders then files, each in the listing's order.
+QList<FileRow> rowsOf(const FolderListing& listing);
+
+} // namespace norvo

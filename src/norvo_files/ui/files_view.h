@@ -1,0 +1,172 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include "norvo_files/services/file_browser.h"
+#include "norvo_files/ui/files_sort.h"
+#include "norvo_files/ui/folder_tree_state.h"
+
+class QLabel;
+class QListView;
+class QProgressBar;
+class QShortcut;
+class QStackedWidget;
+class QToolButton;
+
+namespace norvo {
+
+class FileRowDelegate;
+class FilesModel;
+class FolderSizing;
+class FolderTree;
+class NorvoFilterChip;
+class NorvoPaneDivider;
+class NorvoToggleChip;
+class NorvoToolButton;
+
+/**
+ * @brief The Files tab: one open folder as a list of rows with a header,
+ * a toolbar and status lines, beside an optional folder tree.
+ *
+ * It owns the state its parts share: the open folder, its rows and their
+ * order, the ticks, the folder tree's state and the background sizing of the
+ * listed folders. The home page hands it the search text and the left-pane
+ * switch, and hears back through showTreeRequested and clearQueryRequested.
+ */
+class FilesView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kFolderKey = "norvo_files.view.folder";
+
+    explicit FilesView(bool showTree = true, QWidget* parent = nullptr);
+    ~FilesView() override;
+
+    // What the home page passes in.
+    void setShowTree(bool show);
+    bool showTree() const { return m_showTree; }
+    void setQuery(const QString& query) { m_query = query; }
+    // Something outside changed the disk (the Trash put items back): read again.
+    void refreshFromOutside();
+
+    std::optional<bool> allowed() const { return m_allowed; }
+    const QList<FileRoot>& roots() const { return m_roots; }
+    QString folder() const { return m_folder; }
+    bool isLoading() const { return m_loading; }
+    SortChoice sortChoice() const { return m_sort; }
+    std::optional<double> treeShare() const { return m_treeShare; }
+    FilesModel* model() const { return m_model; }
+    FolderTreeState& treeState() { return m_treeState; }
+    FolderSizing& sizing() const { return *m_sizing; }
+    bool canGoUp() const;
+    // The header's title: the root's label for a root, else the folder's name.
+    QString title() const;
+    // The width the rows are laid out at (0 before anything is measured).
+    int rowsWidth() const { return m_rowsWidth; }
+    int treeWidth() const;
+
+    QCoro::Task<void> start();
+    QCoro::Task<void> open(QString path);
+    QCoro::Task<void> reload();
+    QCoro::Task<void> reveal(QString path);
+    void setSort(SortBy key);
+    void goUp();
+    void tickAll();
+    // Taps on a row as the list reports them: on the tick box or elsewhere.
+    void tapRow(int row, bool onTickBox);
+
+Q_SIGNALS:
+    void showTreeRequested(bool show);
+    void clearQueryRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildMain();
+    QWidget* buildHeader();
+    QWidget* buildToolbar();
+    QWidget* buildAccess();
+    void showPage();
+    void placeChip();
+    void layoutPanes();
+    void refreshChrome();
+    void refreshSortChip();
+    void refreshIcons();
+    void measureRows();
+    void loadSort();
+    void saveSort();
+    void chooseSort();
+    void rearrange();
+
+    // Home page arguments
+    bool m_showTree;
+    QString m_query;
+
+    // State
+    std::optional<bool> m_allowed;
+    QList<FileRoot> m_roots;
+    QString m_folder;
+    bool m_loading = false;
+    SortChoice m_sort;
+    FolderTreeState m_treeState;
+    std::optional<double> m_treeShare;
+    int m_rowsWidth = 0;
+    std::optional<std::tuple<QString, qsizetype, QString>> m_rowsWidthKey;
+
+    FolderSizing* m_sizing;
+    FilesModel* m_model;
+    FileRowDelegate* m_delegate = nullptr;
+
+    // Widgets
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_main = nullptr;
+    QWidget* m_left = nullptr;
+    QWidget* m_right = nullptr;
+    QWidget* m_leftChipSlot = nullptr;
+    QWidget* m_headerChipSlot = nullptr;
+    NorvoToggleChip* m_chip = nullptr;
+    FolderTree* m_tree = nullptr;
+    NorvoPaneDivider* m_divider = nullptr;
+    QToolButton* m_up = nullptr;
+    QLabel* m_title = nullptr;
+    NorvoFilterChip* m_sortChip = nullptr;
+    QList<NorvoToolButton*> m_tools;
+    NorvoToolButton* m_info = nullptr;
+    NorvoToolButton* m_undo = nullptr;
+    NorvoToolButton* m_tickAll = nullptr;
+    NorvoToolButton* m_untickAll = nullptr;
+    NorvoToolButton* m_newFolder = nullptr;
+    NorvoToolButton* m_newFile = nullptr;
+    NorvoToolButton* m_copyTo = nullptr;
+    NorvoToolButton* m_moveTo = nullptr;
+    NorvoToolButton* m_share = nullptr;
+    NorvoToolButton* m_rename = nullptr;
+    NorvoToolButton* m_delete = nullptr;
+    NorvoToolButton* m_refresh = nullptr;
+    QLabel* m_ticked = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QStackedWidget* m_rowsOrEmpty = nullptr;
+    QListView* m_list = nullptr;
+    QLabel* m_empty = nullptr;
+    QShortcut* m_upKey = nullptr;
+
+    // A press on a row: which row, where, and whether a long press took it.
+    int m_pressRow = -1;
+    bool m_pressOnTick = false;
+    bool m_longPressed = false;
+    class QTimer* m_longPress = nullptr;
+};
+
+} // namespace norvo

@@ -1,0 +1,299 @@
+#include "norvo_files/ui/folder_tree.h"
+
+#include <exception>
+
+#include <QAbstractListModel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include "norvo_files/ui/files_panes.h"
+#include "norvo_files/ui/files_text.h"
+#include "norvo_ui/controls/always_scrollbar.h"
+#include "norvo_ui/controls/text_size.h"
+#include "norvo_ui/theme/icon_font.h"
+#include "norvo_ui/theme/theme_controller.h"
+#include "platform/debug_log.h"
+
+namespace norvo {
+
+namespace {
+
+enum TreeRole { DepthRole = Qt::UserRole + 1, RootRole, ExpandedRole, PathRole };
+
+QFont labelFont(bool bold)
+{
+    QFont font = ThemeController::current().text.bodyMedium.font();
+    if (bold)
+        font.setWeight(QFont::Bold);
+    return font;
+}
+
+} // namespace
+
+/** @brief The tree's rows as a flat list for the view. */
+class FolderTreeModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void set(QList<TreeRow> rows, const QSet<QString>* expanded)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_expanded = expanded;
+        endResetModel();
+    }
+    const QList<TreeRow>& rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const TreeRow& row = m_rows.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return row.label;
+        case DepthRole:
+            return row.depth;
+        case RootRole:
+            return row.root;
+        case ExpandedRole:
+            return m_expanded && m_expanded->contains(row.path);
+        case PathRole:
+            return row.path;
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<TreeRow> m_rows;
+    const QSet<QString>* m_expanded = nullptr;
+};
+
+/** @brief Paints a tree row: chevron, device or folder icon, and the label, bold when selected. */
+class FolderTreeDelegate : public QStyledItemDelegate
+{
+public:
+    FolderTreeDelegate() : QStyledItemDelegate(nullptr) {}
+
+    static int rowHeight() { return ThemeController::current().text.bodyMedium.lineHeight + 16; }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {m_width, rowHeight()};
+    }
+    void setWidth(int width) { m_width = width; }
+    void setFade(QString selected, QString previous, qreal t)
+    {
+        m_selected = std::move(selected);
+        m_previous = std::move(previous);
+        m_t = t;
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const Theme theme = ThemeController::current();
+        const ColorScheme& s = theme.scheme;
+        const QRect r = option.rect;
+        const QString path = index.data(PathRole).toString();
+        const int depth = index.data(DepthRole).toInt();
+        const bool expanded = index.data(ExpandedRole).toBool();
+        const bool root = index.data(RootRole).toBool();
+        const bool selected = path == m_selected;
+        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+
+        p->save();
+        QColor fill = s.primaryContainer.isValid() ? s.primaryContainer : s.primary;
+        const qreal strength = selected ? m_t : (path == m_previous ? 1 - m_t : 0);
+        if (strength > 0) {
+            fill.setAlphaF(float(fill.alphaF() * strength));
+            p->fillRect(r, fill);
+        }
+        const QRect chevron = FolderTree::chevronRect(r, depth);
+        const QString chevronSymbol = expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right");
+        p->drawPixmap(chevron.topLeft(), IconFont::pixmap(chevronSymbol, s.onSurfaceVariant, FolderTree::kChevron, dpr));
+
+        const int iconLeft = chevron.right() + 1;
+        const QString symbol = root ? QStringLiteral("devices")
+                                    : (expanded ? QStringLiteral("folder_open") : QStringLiteral("folder"));
+        const QColor tint = root ? s.primary : QColor::fromRgba(FilesText::kFolderAmber);
+        p->drawPixmap(iconLeft, r.top() + (r.height() - FolderTree::kIcon) / 2,
+                      IconFont::pixmap(symbol, tint, FolderTree::kIcon, dpr));
+
+        const int textLeft = iconLeft + FolderTree::kIcon + 8;
+        const QRect text(textLeft, r.top() + 8, std::max(0, r.right() - 4 - textLeft), r.height() - 16);
+        const QFont font = labelFont(selected);
+        p->setFont(font);
+        const bool onFill = selected && s.onPrimaryContainer.isValid();
+        p->setPen(onFill ? s.onPrimaryContainer : s.onSurface);
+        p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        p->restore();
+    }
+
+private:
+    int m_width = 0;
+    QString m_selected, m_previous;
+    qreal m_t = 1;
+};
+
+FolderTree::FolderTree(FolderTreeState& state, QWidget* parent)
+    : QListView(parent),
+      m_state(state),
+      m_model(new FolderTreeModel(this)),
+      m_delegate(new FolderTreeDelegate)
+{
+    setObjectName(QStringLiteral("folderTree"));
+    m_delegate->setParent(this);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBar(new AlwaysScrollbar(Qt::Vertical, this));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBar(new AlwaysScrollbar(Qt::Horizontal, this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView#folderTree { background: transparent; }"));
+
+    m_fade.setDuration(kSelectFadeMs);
+    m_fade.setStartValue(0.0);
+    m_fade.setEndValue(1.0);
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
+        m_delegate->setFade(m_selected, m_previous, t.toReal());
+        viewport()->update();
+    });
+    m_delegate->setFade({}, {}, 1);
+}
+
+FolderTree::~FolderTree() = default;
+
+QRect FolderTree::chevronRect(const QRect& row, int depth)
+{
+    return {row.left() + depth * 12 + 4, row.top() + (row.height() - kChevron) / 2, kChevron, kChevron};
+}
+
+void FolderTree::setRoots(const QList<FileRoot>& roots)
+{
+    m_roots = roots;
+    rebuild();
+}
+
+void FolderTree::setSelected(const QString& path)
+{
+    if (path == m_selected)
+        return;
+    m_previous = m_selected;
+    m_selected = path;
+    m_delegate->setFade(m_selected, m_previous, 0);
+    m_fade.stop();
+    m_fade.start();
+    rebuild();
+}
+
+QList<TreeRow> FolderTree::treeRows() const
+{
+    return m_model->rows();
+}
+
+int FolderTree::labelWidth(const QString& label, bool bold)
+{
+    const auto key = qMakePair(label, bold);
+    auto it = m_widths.constFind(key);
+    if (it == m_widths.constEnd())
+        it = m_widths.insert(key, QFontMetrics(labelFont(bold)).horizontalAdvance(label));
+    return int(*it * TextSize::scaleOf(this));
+}
+
+void FolderTree::rebuild()
+{
+    QList<TreeRow> rows = FolderTreeRows::rows(m_roots, m_state);
+    int widest = 0;
+    for (const TreeRow& row : rows)
+        widest = std::max(widest, FilesPanes::treeRowWidth(row.depth, labelWidth(row.label, row.path == m_selected)));
+    m_contentWidth = widest;
+    m_delegate->setWidth(std::max(widest, viewport()->width() - 10));
+    m_model->set(std::move(rows), &m_state.expanded);
+}
+
+void FolderTree::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    const int width = std::max(m_contentWidth, viewport()->width() - 10);
+    m_delegate->setWidth(width);
+    scheduleDelayedItemsLayout();
+}
+
+void FolderTree::toggle(const QString& path)
+{
+    if (m_state.expanded.remove(path)) {
+        rebuild();
+        return;
+    }
+    expand(path);
+}
+
+void FolderTree::expand(const QString& path)
+{
+    m_state.expanded.insert(path);
+    if (m_state.children.contains(path)) {
+        rebuild();
+        return;
+    }
+    rebuild();
+    auto listAndShow = [](QPointer<FolderTree> self, QString folder) -> QCoro::Task<void> {
+        try {
+            const FolderListing listing = co_await FileBrowser::list(folder);
+            if (!self)
+                co_return;
+            self->m_state.remember(listing);
+            self->rebuild();
+        } catch (const std::exception& e) {
+            debugLog(QStringLiteral("files"), QString::fromUtf8(e.what()));
+        }
+    };
+    listAndShow(QPointer<FolderTree>(this), path);
+}
+
+void FolderTree::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = indexAt(event->position().toPoint());
+    QListView::mousePressEvent(event);
+}
+
+void FolderTree::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool same = index.isValid() && index == m_pressed;
+    m_pressed = QPersistentModelIndex();
+    if (!same || event->button() != Qt::LeftButton)
+        return;
+    const QString path = index.data(PathRole).toString();
+    const QRect row = visualRect(index);
+    // The chevron's touch area is a circle of radius 16 around its centre.
+    const QPointF centre = QRectF(chevronRect(row, index.data(DepthRole).toInt())).center();
+    const QPointF d = event->position() - centre;
+    if (d.x() * d.x() + d.y() * d.y() <= 16.0 * 16.0) {
+        toggle(path);
+        return;
+    }
+    Q_EMIT selectRequested(path);
+    if (!m_state.expanded.contains(path))
+        expand(path);
+}
+
+} // namespace norvo
