@@ -46,8 +46,8 @@ HintText::HintText(const QString& message, const QFont& font, qreal width, int m
 
 QSizeF HintText::bubbleSize(const QString& message, const QFont& font, qreal maxWidth)
 {
-    const qreal textWidth = std::isfinite(maxWidth) ? maxWidth - 2 * kPadX
-                                                    : std::numeric_limits<qreal>::infinity();
+    const qreal textWidth =
+        std::isfinite(maxWidth) ? maxWidth - 2 * kPadX : std::numeric_limits<qreal>::infinity();
     const HintText text(message, font, textWidth);
     return QSizeF(std::min(maxWidth, std::ceil(text.textSize().width()) + 2 * kPadX),
                   std::ceil(text.textSize().height()) + 2 * kPadY);

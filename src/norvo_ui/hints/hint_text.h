@@ -34,7 +34,8 @@ public:
     static qreal listLineHeight(const QFont& font);
 
     /** Draws the lines centred in `rect`. */
-    void paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment = Qt::AlignHCenter) const;
+    void paint(QPainter& painter, const QRectF& rect,
+               Qt::Alignment alignment = Qt::AlignHCenter) const;
 
 private:
     QFont m_font;

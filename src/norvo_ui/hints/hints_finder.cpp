@@ -109,7 +109,8 @@ void HintsFinder::addUnlessSeen(std::vector<Hint>& hints, const Hint& hint)
 {
     const QPointF centre = QRectF(hint.rect).center();
     for (const Hint& seen : hints) {
-        if (seen.message == hint.message && QLineF(QRectF(seen.rect).center(), centre).length() < kSameSpot)
+        if (seen.message == hint.message &&
+            QLineF(QRectF(seen.rect).center(), centre).length() < kSameSpot)
             return;
     }
     hints.push_back(hint);

@@ -35,9 +35,8 @@ std::vector<int> HintsLayout::Result::leftovers() const
     return result;
 }
 
-std::vector<HintsLayout::Candidate> HintsLayout::candidates(const QRectF& target,
-                                                            const QSizeF& bubble,
-                                                            const Input& input)
+std::vector<HintsLayout::Candidate>
+HintsLayout::candidates(const QRectF& target, const QSizeF& bubble, const Input& input)
 {
     const qreal W = input.size.width();
     const qreal w = bubble.width();
@@ -47,15 +46,15 @@ std::vector<HintsLayout::Candidate> HintsLayout::candidates(const QRectF& target
 
     const qreal d = target.center().x() - w / 2;
     const qreal step = w / 2 + 8;
-    const qreal xs[] = {d, d - step, d + step, d - 2 * step, d + 2 * step, d - 3 * step, d + 3 * step};
+    const qreal xs[] = {d,           d - step, d + step, d - 2 * step, d + 2 * step, d - 3 * step,
+                        d + 3 * step};
     const qreal maxLeft = std::max(kEdge, W - kEdge - w);
 
     std::vector<Candidate> result;
     for (int ring = 0; ring < kRings; ++ring) {
         for (const Side side : {Side::above, Side::below}) {
-            const qreal y = side == Side::above
-                                ? target.top() - kGap - h - ring * (h + kRingGap)
-                                : target.bottom() + kGap + ring * (h + kRingGap);
+            const qreal y = side == Side::above ? target.top() - kGap - h - ring * (h + kRingGap)
+                                                : target.bottom() + kGap + ring * (h + kRingGap);
             if (y < top || y + h > bottom)
                 continue;
             for (const qreal x : xs) {
@@ -131,8 +130,8 @@ HintsLayout::Result HintsLayout::layout(const std::vector<Hint>& hints, const In
             if (m != j)
                 others.push_back(targets[m]);
         }
-        const auto chosen = choose(candidates(targets[j], size, input), targets[j], others,
-                                   placedBubbles);
+        const auto chosen =
+            choose(candidates(targets[j], size, input), targets[j], others, placedBubbles);
         Placed placed;
         placed.target = targets[j];
         if (chosen) {
@@ -151,9 +150,18 @@ HintsLayout::Result HintsLayout::layout(const std::vector<Hint>& hints, const In
         const int count = static_cast<int>(result.leftovers().size());
         if (count == 0) {
             result.box.reset();
+            result.listed = 0;
             break;
         }
-        const int lines = std::min(count, kBoxLines) + (count > kBoxLines ? 1 : 0);
+        int listed = std::min(count, kBoxLines);
+        int lines = listed + (count > listed ? 1 : 0);
+        // A window too short for the whole box lists fewer by number and
+        // counts the rest, rather than letting the box run off the top.
+        while (listed > 0 && lines * lineHeight + 16 > boxBottom - topLimit(input)) {
+            --listed;
+            lines = listed + 1;
+        }
+        result.listed = listed;
         const qreal boxHeight = lines * lineHeight + 16;
         const QRectF box((W - boxWidth) / 2, boxBottom - boxHeight, boxWidth, boxHeight);
         result.box = box;
@@ -199,11 +207,12 @@ QStringList HintsLayout::boxLines(const std::vector<Hint>& hints, const Result& 
 {
     const std::vector<int> left = layout.leftovers();
     QStringList lines;
-    const int shown = std::min(static_cast<int>(left.size()), kBoxLines);
-    for (int n = 0; n < shown; ++n)
+    const int count = static_cast<int>(left.size());
+    const int listed = std::min(layout.listed, count);
+    for (int n = 0; n < listed; ++n)
         lines << QString::number(n + 1) + QStringLiteral(" · ") + hints[left[n]].message;
-    if (left.size() > static_cast<size_t>(kBoxLines))
-        lines << QStringLiteral("and %1 more").arg(left.size() - kBoxLines);
+    if (count > listed)
+        lines << QStringLiteral("and %1 more").arg(count - listed);
     return lines;
 }
 
@@ -213,17 +222,22 @@ std::pair<QPointF, QPointF> HintsLayout::pointer(const Placed& placed)
         return {};
     const QRectF& b = *placed.bubble;
     const QRectF& t = placed.target;
-    const qreal x = std::clamp(t.center().x(), b.left() + 12, std::max(b.left() + 12, b.right() - 12));
+    const qreal x =
+        std::clamp(t.center().x(), b.left() + 12, std::max(b.left() + 12, b.right() - 12));
     const qreal y = std::clamp(t.center().y(), b.top() + 8, std::max(b.top() + 8, b.bottom() - 8));
+    // The pointer leaves the bubble as close to the target's middle as the
+    // bubble's rounded corners allow, and always ends at that middle: a
+    // bubble pushed sideways (or clamped above the close pill) then points
+    // across at its control instead of at empty space beside it.
     switch (placed.side) {
     case Side::above:
-        return {{x, b.bottom() - 1}, {x, t.top() - 2}};
+        return {{x, b.bottom() - 1}, {t.center().x(), t.top() - 2}};
     case Side::below:
-        return {{x, b.top() + 1}, {x, t.bottom() + 2}};
+        return {{x, b.top() + 1}, {t.center().x(), t.bottom() + 2}};
     case Side::left:
-        return {{b.right() - 1, y}, {t.left() - 2, y}};
+        return {{b.right() - 1, y}, {t.left() - 2, t.center().y()}};
     case Side::right:
-        return {{b.left() + 1, y}, {t.right() + 2, y}};
+        return {{b.left() + 1, y}, {t.right() + 2, t.center().y()}};
     }
     return {};
 }

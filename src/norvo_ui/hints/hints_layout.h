@@ -56,6 +56,7 @@ public:
     {
         std::vector<Placed> placed; // one per hint, in hint order
         std::optional<QRectF> box;  // the leftover box
+        int listed = 0;             // leftovers the box lists by number; it counts the rest
         qreal scale = 1.0;
         qreal bubbleFontPx = 16;
         qreal listFontPx = 14;
@@ -76,9 +77,9 @@ public:
     // The list text stops shrinking here: the box must stay readable.
     static constexpr qreal kListMinScale = 0.85;
     static constexpr qreal kMaxBubbleWidth = 260;
-    static constexpr qreal kGap = 10;          // between a target and its bubble
-    static constexpr qreal kRingGap = 4;       // between rings of candidates
-    static constexpr qreal kEdge = 8;          // bubbles keep this clear of the sides
+    static constexpr qreal kGap = 10;    // between a target and its bubble
+    static constexpr qreal kRingGap = 4; // between rings of candidates
+    static constexpr qreal kEdge = 8;    // bubbles keep this clear of the sides
     static constexpr qreal kClosePillRoom = 64;
     static constexpr qreal kGoodEnough = 0.05; // a score below this ends the search
     static constexpr int kRings = 4;
@@ -107,7 +108,10 @@ public:
     /** The numbered badge on a target's top-right corner, kept inside the view. */
     static QRectF badgeRect(const QRectF& target, const QSizeF& view);
 
-    /** The leftover box's lines: "n · message" for the first eight, then "and k more". */
+    /**
+     * The leftover box's lines: "n · message" for the first eight (fewer when
+     * the view is too short for them), then "and k more".
+     */
     static QStringList boxLines(const std::vector<Hint>& hints, const Result& layout);
 
     /** Where the pointer of a bubble runs: from the bubble's edge to the target's outline. */

@@ -37,7 +37,8 @@ void HintsLeftoverBox::paintEvent(QPaintEvent* /*event*/)
     const qreal textWidth = width() - 2 * kPadX;
     qreal y = kPadY;
     for (const QString& line : m_lines) {
-        painter.drawText(QRectF(kPadX, y, textWidth, m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(kPadX, y, textWidth, m_lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(line, Qt::ElideRight, textWidth));
         y += m_lineHeight;
     }

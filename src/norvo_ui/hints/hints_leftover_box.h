@@ -6,7 +6,8 @@
 
 namespace norvo {
 
-/** @brief The box near the bottom listing, by number, the hints that found no place for a bubble. */
+/** @brief The box near the bottom listing, by number, the hints that found no place for a bubble.
+ */
 class HintsLeftoverBox : public QWidget
 {
     Q_OBJECT

@@ -14,7 +14,8 @@ HintsLook HintsLook::current()
     const ColorScheme scheme = ThemeController::current().scheme;
     HintsLook look;
     look.bubble = scheme.inverseSurface.isValid() ? scheme.inverseSurface : QColor(0xFF303030);
-    look.bubbleText = scheme.onInverseSurface.isValid() ? scheme.onInverseSurface : QColor(Qt::white);
+    look.bubbleText =
+        scheme.onInverseSurface.isValid() ? scheme.onInverseSurface : QColor(Qt::white);
     return look;
 }
 

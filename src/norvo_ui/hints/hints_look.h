@@ -14,9 +14,9 @@ namespace norvo {
  */
 struct HintsLook
 {
-    QColor bubble;     // the tooltip's fill
-    QColor bubbleText; // the tooltip's text
-    QColor dim = QColor(0, 0, 0, 89);           // 35 % black
+    QColor bubble;                               // the tooltip's fill
+    QColor bubbleText;                           // the tooltip's text
+    QColor dim = QColor(0, 0, 0, 89);            // 35 % black
     QColor outline = QColor(255, 255, 255, 230); // 90 % white
     QColor border = Qt::white;
 

@@ -198,7 +198,8 @@ TEST_F(HintsFinderTest, ReadsInRowsTopToBottomThenLeftToRight)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rightIsHigherBy);
         // Made right first, so the order found is the sorting's doing.
-        auto* right = button(page, QStringLiteral("Right"), QRect(300, 200 - c.rightIsHigherBy, 40, 40));
+        auto* right =
+            button(page, QStringLiteral("Right"), QRect(300, 200 - c.rightIsHigherBy, 40, 40));
         auto* left = button(page, QStringLiteral("Left"), QRect(100, 200, 40, 40));
         QApplication::processEvents();
         EXPECT_EQ(messages(find()), c.order);

@@ -56,8 +56,10 @@ QWidget* samplePage()
     search->setToolTip(QStringLiteral("Search this folder by name"));
     search->setMinimumWidth(60);
     bar->addWidget(search, 1);
-    bar->addWidget(iconButton(QStringLiteral("sort"), QStringLiteral("Sort by name, date or size"), page));
-    bar->addWidget(iconButton(QStringLiteral("visibility"), QStringLiteral("Show hidden files"), page));
+    bar->addWidget(
+        iconButton(QStringLiteral("sort"), QStringLiteral("Sort by name, date or size"), page));
+    bar->addWidget(
+        iconButton(QStringLiteral("visibility"), QStringLiteral("Show hidden files"), page));
     bar->addWidget(iconButton(QStringLiteral("help"), QStringLiteral("Show hints"), page));
     column->addLayout(bar);
 
@@ -132,19 +134,24 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString built = QStringLiteral(NORVO_TEST_BUILD_DIR "/data/assets/fonts/material-symbols-outlined.woff2");
-    IconFont::load(QFileInfo::exists(built)
-                       ? built
-                       : QStringLiteral(NORVO_TEST_SOURCE_DIR
-                                        "/node_modules/material-symbols/material-symbols-outlined.woff2"));
+    const QString built =
+        QStringLiteral(NORVO_TEST_BUILD_DIR "/data/assets/fonts/material-symbols-outlined.woff2");
+    IconFont::load(
+        QFileInfo::exists(built)
+            ? built
+            : QStringLiteral(NORVO_TEST_SOURCE_DIR
+                             "/node_modules/material-symbols/material-symbols-outlined.woff2"));
     ThemeController theme(nullptr, &app);
     theme.apply(app);
     ModalOverlay::setAnimationsEnabled(false);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/norvo_hints");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/norvo_hints");
     QDir().mkpath(folder);
     for (const bool dark : {false, true}) {
         render(folder, QSize(1280, 720), dark);
         render(folder, QSize(400, 720), dark);
+        // Too small for every bubble: badges and the leftover box show.
+        render(folder, QSize(360, 320), dark);
     }
     return 0;
 }

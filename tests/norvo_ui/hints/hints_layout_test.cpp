@@ -42,10 +42,14 @@ HintsLayout::Input view(qreal w, qreal h)
 std::string sideName(Side side)
 {
     switch (side) {
-    case Side::above: return "above";
-    case Side::below: return "below";
-    case Side::left: return "left";
-    case Side::right: return "right";
+    case Side::above:
+        return "above";
+    case Side::below:
+        return "below";
+    case Side::left:
+        return "left";
+    case Side::right:
+        return "right";
     }
     return "?";
 }
@@ -64,17 +68,47 @@ TEST(HintsLayoutCandidates, AreTriedInRingsAboveThenBelowWithTheSidesInRingZero)
     // 800 × 600 view, 100 × 30 bubble; the bottom limit is 600 − 64 = 536.
     const Case cases[] = {
         {"centred above first", {350, 300, 100, 40}, 0, {350, 260, 100, 30}, Side::above, 0},
-        {"then half a bubble and 8 to the left", {350, 300, 100, 40}, 1, {292, 260, 100, 30}, Side::above, 0.058},
+        {"then half a bubble and 8 to the left",
+         {350, 300, 100, 40},
+         1,
+         {292, 260, 100, 30},
+         Side::above,
+         0.058},
         {"and to the right", {350, 300, 100, 40}, 2, {408, 260, 100, 30}, Side::above, 0.058},
         {"three steps out", {350, 300, 100, 40}, 6, {524, 260, 100, 30}, Side::above, 0.174},
-        {"below after the seven above", {350, 300, 100, 40}, 7, {350, 350, 100, 30}, Side::below, 0.2},
+        {"below after the seven above",
+         {350, 300, 100, 40},
+         7,
+         {350, 350, 100, 30},
+         Side::below,
+         0.2},
         {"left in ring 0", {350, 300, 100, 40}, 14, {240, 305, 100, 30}, Side::left, 0.4},
         {"right in ring 0", {350, 300, 100, 40}, 15, {460, 305, 100, 30}, Side::right, 0.4},
-        {"ring 1 above, one bubble and 4 further", {350, 300, 100, 40}, 16, {350, 226, 100, 30}, Side::above, 0.6},
+        {"ring 1 above, one bubble and 4 further",
+         {350, 300, 100, 40},
+         16,
+         {350, 226, 100, 30},
+         Side::above,
+         0.6},
         {"ring 1 below", {350, 300, 100, 40}, 23, {350, 384, 100, 30}, Side::below, 0.8},
-        {"no room above at the top: below first", {350, 0, 100, 20}, 0, {350, 30, 100, 30}, Side::below, 0.2},
-        {"pushed inside the left edge, cost of the wanted place", {0, 300, 20, 20}, 0, {8, 260, 100, 30}, Side::above, 0},
-        {"pushed inside the right edge", {780, 300, 20, 20}, 2, {692, 260, 100, 30}, Side::above, 0.058},
+        {"no room above at the top: below first",
+         {350, 0, 100, 20},
+         0,
+         {350, 30, 100, 30},
+         Side::below,
+         0.2},
+        {"pushed inside the left edge, cost of the wanted place",
+         {0, 300, 20, 20},
+         0,
+         {8, 260, 100, 30},
+         Side::above,
+         0},
+        {"pushed inside the right edge",
+         {780, 300, 20, 20},
+         2,
+         {692, 260, 100, 30},
+         Side::above,
+         0.058},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +137,8 @@ TEST(HintsLayoutCandidates, SkipSidesThatLeaveTheViewOrReachTheClosePill)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(HintsLayout::candidates(c.target, QSizeF(100, 30), view(800, 600)).size(), c.count);
+        EXPECT_EQ(HintsLayout::candidates(c.target, QSizeF(100, 30), view(800, 600)).size(),
+                  c.count);
     }
 }
 
@@ -161,7 +196,10 @@ TEST(HintsLayout, PlacesEachBubbleWhereTheRulesSay)
         // No room above or below in ring 0, nor in any later ring: the left
         // side (0.4) comes before anything further out.
         {"tall target: at its left", {400, 20, 40, 480}, Side::left, {290, 245, 100, 30}},
-        {"tall target at the left edge: at its right", {0, 20, 40, 480}, Side::right, {50, 245, 100, 30}},
+        {"tall target at the left edge: at its right",
+         {0, 20, 40, 480},
+         Side::right,
+         {50, 245, 100, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,11 +270,14 @@ TEST(HintsLayoutBox, ListsEightLeftoversThenHowManyMore)
     };
     const Case cases[] = {
         {1, {QStringLiteral("1 · huge 0")}},
-        {3, {QStringLiteral("1 · huge 0"), QStringLiteral("2 · huge 1"), QStringLiteral("3 · huge 2")}},
+        {3,
+         {QStringLiteral("1 · huge 0"), QStringLiteral("2 · huge 1"),
+          QStringLiteral("3 · huge 2")}},
         {12,
          {QStringLiteral("1 · huge 0"), QStringLiteral("2 · huge 1"), QStringLiteral("3 · huge 2"),
           QStringLiteral("4 · huge 3"), QStringLiteral("5 · huge 4"), QStringLiteral("6 · huge 5"),
-          QStringLiteral("7 · huge 6"), QStringLiteral("8 · huge 7"), QStringLiteral("and 4 more")}},
+          QStringLiteral("7 · huge 6"), QStringLiteral("8 · huge 7"),
+          QStringLiteral("and 4 more")}},
     };
     HintsLayout::Measure neverFits = hugeOrSmall();
     neverFits.bubble = [](const QString&, qreal, qreal maxWidth) { return QSizeF(maxWidth, 2000); };
@@ -256,6 +297,23 @@ TEST(HintsLayoutBox, ListsEightLeftoversThenHowManyMore)
     }
 }
 
+TEST(HintsLayoutBox, ListsFewerByNumberWhenTheViewIsTooShort)
+{
+    // 200 high: the box ends at 128 and may start at 4, room for 5 lines of 20.
+    HintsLayout::Measure neverFits = hugeOrSmall();
+    neverFits.bubble = [](const QString&, qreal, qreal maxWidth) { return QSizeF(maxWidth, 2000); };
+    std::vector<Hint> hints;
+    for (int i = 0; i < 12; ++i)
+        hints.push_back({QStringLiteral("huge %1").arg(i), QRect(20 + 60 * i, 20, 40, 40)});
+    const auto result = HintsLayout::layoutAll(hints, view(800, 200), neverFits);
+    EXPECT_EQ(HintsLayout::boxLines(hints, result),
+              (QStringList{QStringLiteral("1 · huge 0"), QStringLiteral("2 · huge 1"),
+                           QStringLiteral("3 · huge 2"), QStringLiteral("4 · huge 3"),
+                           QStringLiteral("and 8 more")}));
+    ASSERT_TRUE(result.box.has_value());
+    EXPECT_EQ(*result.box, QRectF(190, 12, 420, 116));
+}
+
 TEST(HintsLayoutBox, SwallowsTheBubblesItCovers)
 {
     struct Case
@@ -267,7 +325,7 @@ TEST(HintsLayoutBox, SwallowsTheBubblesItCovers)
     // One hint never fits, so a box of one line stands at 492…528; the small
     // hint's bubble sits 40 above its target's top.
     const Case cases[] = {
-        {"bubble clear of the box", 500, 1},  // bubble 460…490
+        {"bubble clear of the box", 500, 1},             // bubble 460…490
         {"bubble under the box joins the list", 505, 2}, // bubble 465…495
     };
     for (const Case& c : cases) {
@@ -315,11 +373,16 @@ TEST(HintsLayout, PointersRunFromTheBubbleEdgeToTheOutline)
     const Case cases[] = {
         {"above", {70, 50, 100, 40}, Side::above, {120, 89}, {120, 98}},
         {"below", {70, 150, 100, 40}, Side::below, {120, 151}, {120, 142}},
-        // The pointer keeps 12 from the bubble's corners.
-        {"above, bubble far right", {115, 50, 100, 40}, Side::above, {127, 89}, {127, 98}},
+        // The pointer leaves 12 from the bubble's corners and still ends at the target's middle.
+        {"above, bubble far right", {115, 50, 100, 40}, Side::above, {127, 89}, {120, 98}},
+        {"below, bubble far left", {0, 150, 60, 40}, Side::below, {48, 151}, {120, 142}},
         {"left", {0, 100, 90, 40}, Side::left, {89, 120}, {98, 120}},
         {"right", {150, 100, 90, 40}, Side::right, {151, 120}, {142, 120}},
-        {"right, bubble low: 8 from its top", {150, 118, 90, 40}, Side::right, {151, 126}, {142, 126}},
+        {"right, bubble low: 8 from its top",
+         {150, 118, 90, 40},
+         Side::right,
+         {151, 126},
+         {142, 120}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

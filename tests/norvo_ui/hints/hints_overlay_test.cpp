@@ -107,9 +107,9 @@ TEST_F(HintsOverlayTest, LabelsEveryVisibleControlWithABubbleAndOffersTheClosePi
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->geometry(), navigator->rect());
     EXPECT_EQ(o->accessibleName(), QStringLiteral("Close hints"));
-    EXPECT_EQ(bubbleTexts(o), (QStringList{QStringLiteral("Go back"), QStringLiteral("New folder"),
-                                           QStringLiteral("Search this folder"),
-                                           QStringLiteral("Show hints")}));
+    EXPECT_EQ(bubbleTexts(o),
+              (QStringList{QStringLiteral("Go back"), QStringLiteral("New folder"),
+                           QStringLiteral("Search this folder"), QStringLiteral("Show hints")}));
     EXPECT_TRUE(o->findChildren<HintBadge*>().isEmpty());
     EXPECT_TRUE(o->findChildren<HintsLeftoverBox*>().isEmpty());
 
@@ -223,7 +223,7 @@ TEST_F(HintsOverlayTest, HintsThatFindNoPlaceAreNumberedAndListed)
 {
     // A dozen controls packed into a strip of a small window: most bubbles
     // have nowhere to go.
-    window->resize(320, 240);
+    window->resize(400, 480);
     QApplication::processEvents();
     for (int i = 0; i < 12; ++i) {
         button(QStringLiteral("A rather long hint number %1 that needs room").arg(i + 1),
