@@ -71,6 +71,12 @@ void BarSearchField::setText(const QString& text)
     m_edit->setText(text);
 }
 
+QSize BarSearchField::minimumSizeHint() const
+{
+    // The least room the app bar keeps for a middle control.
+    return {72, kHeight};
+}
+
 QString BarSearchField::hint() const
 {
     return m_edit->placeholderText();

@@ -30,6 +30,8 @@ public:
     /** Present only while there is text. */
     QToolButton* clearButton() const { return m_clear; }
 
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     /** The user changed the text, by typing or by "Clear search" (then with ""). */
     void changed(const QString& text);

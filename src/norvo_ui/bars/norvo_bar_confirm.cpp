@@ -84,6 +84,7 @@ void NorvoBarConfirm::setStrong(bool strong)
         m_row->insertWidget(0, m_button, 0, Qt::AlignVCenter);
         m_button->show();
         delete m_pulse;
+        m_pulse = nullptr;
     }
     refresh();
 }

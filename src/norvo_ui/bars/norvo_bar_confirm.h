@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -53,7 +52,7 @@ private:
     QHBoxLayout* m_row;
     QPushButton* m_button;
     NorvoBusyDot* m_dot;
-    QPointer<NorvoPulse> m_pulse;
+    NorvoPulse* m_pulse = nullptr; // a child while strong
 };
 
 } // namespace norvo

@@ -131,6 +131,41 @@ TEST_F(NorvoAppBarTest, NarrowBarWithSearchFieldAndFourIconsPutsShowHintsInMore)
     EXPECT_EQ(visibleButtonTips(bar), icons + QStringList{QStringLiteral("Show hints")});
 }
 
+TEST_F(NorvoAppBarTest, SearchFieldTakenOffAndPutBackKeepsItsTextAndTheTitleStandsInBetween)
+{
+    NorvoAppBar bar(QStringLiteral("Files"));
+    bar.resize(600, NorvoAppBar::kHeight);
+    bar.show();
+    auto* search = new BarSearchField(QStringLiteral("Search this folder"));
+    bar.setMiddle(search);
+    search->setText(QStringLiteral("holiday"));
+    auto* title = bar.findChild<QLabel*>();
+
+    bar.setMiddle(nullptr);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_TRUE(title->isVisible());
+
+    bar.setMiddle(search);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_FALSE(title->isVisible());
+    EXPECT_EQ(search->text(), QStringLiteral("holiday"));
+    // Stretched over the free width, up to the actions.
+    EXPECT_GT(search->width(), 300);
+}
+
+TEST_F(NorvoAppBarTest, BackgroundAndForegroundColourTheBarAndItsTitle)
+{
+    NorvoAppBar bar(QStringLiteral("Viewer"));
+    bar.setBackground(QColor(Qt::black));
+    bar.setForeground(QColor(Qt::white));
+    bar.resize(400, NorvoAppBar::kHeight);
+    bar.show();
+
+    const QImage image = bar.grab().toImage();
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black));
+    EXPECT_EQ(bar.findChild<QLabel*>()->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
 TEST_F(NorvoAppBarTest, IconButtonsNeverMoveIntoMoreEvenWhenTheyOverflow)
 {
     NorvoAppBar bar(QStringLiteral("Crop"));
