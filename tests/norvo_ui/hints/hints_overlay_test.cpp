@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <QApplication>
@@ -236,14 +237,20 @@ TEST_F(HintsOverlayTest, HintsThatFindNoPlaceAreNumberedAndListed)
     const auto bubbles = o->findChildren<HintBubble*>();
     const auto badges = o->findChildren<HintBadge*>();
     EXPECT_EQ(bubbles.size() + badges.size(), 12);
-    ASSERT_FALSE(badges.isEmpty());
+    // More leftovers than the box lists by number.
+    ASSERT_GT(badges.size(), 8);
     auto* box = o->findChild<HintsLeftoverBox*>();
     ASSERT_NE(box, nullptr);
     const QStringList lines = box->lines();
-    EXPECT_EQ(lines.size(), std::min<qsizetype>(badges.size(), 8) + (badges.size() > 8 ? 1 : 0));
+    ASSERT_EQ(lines.size(), 9);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("1 · A rather long hint number")));
-    if (badges.size() > 8)
-        EXPECT_EQ(lines.last(), QStringLiteral("and %1 more").arg(badges.size() - 8));
+    EXPECT_EQ(lines.last(), QStringLiteral("and %1 more").arg(badges.size() - 8));
+    QList<int> numbers;
+    for (const HintBadge* badge : badges)
+        numbers << badge->number();
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers.first(), 1);
+    EXPECT_EQ(numbers.last(), badges.size());
     for (const HintBubble* b : bubbles)
         EXPECT_FALSE(b->geometry().intersects(box->geometry()));
     QTest::keyClick(o, Qt::Key_Escape);
