@@ -12,7 +12,7 @@ namespace norvo {
  */
 struct BarAction
 {
-    QString icon;  // a symbol name of the icon font
+    QString icon; // a symbol name of the icon font
     QString label;
     std::function<void()> onPressed;
 };

@@ -22,8 +22,8 @@ int BarFit::hintsPosition(const std::vector<Slot>& actions)
 
 qreal BarFit::available(qreal width, bool hasLeading, bool hasMiddle)
 {
-    return width - kNavigation - (hasLeading ? kLeading : 0) - (hasMiddle ? kMiddle : 0)
-           - kEndPadding;
+    return width - kNavigation - (hasLeading ? kLeading : 0) - (hasMiddle ? kMiddle : 0) -
+           kEndPadding;
 }
 
 BarFit::Result BarFit::fit(const std::vector<Slot>& actions, qreal width, bool hasLeading,

@@ -36,7 +36,8 @@ BarSearchField::BarSearchField(const QString& hint, QWidget* parent)
 
     // The pill is the field's look; the edit inside draws no fill or outline of its own.
     m_edit->setFrame(false);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; }"));
+    m_edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; }"));
     m_edit->setPlaceholderText(hint);
     m_edit->setAccessibleName(hint);
     m_edit->setFont(ThemeController::current().text.bodyMedium.font());
@@ -86,7 +87,8 @@ void BarSearchField::refresh()
 {
     m_clear->setVisible(!m_edit->text().isEmpty());
     const Theme theme = ThemeController::current();
-    m_clear->setIcon(IconFont::icon(QStringLiteral("close"), theme.scheme.onSurfaceVariant, kClearIcon));
+    m_clear->setIcon(
+        IconFont::icon(QStringLiteral("close"), theme.scheme.onSurfaceVariant, kClearIcon));
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Text, theme.scheme.onSurface);
     QColor hintColour = theme.scheme.onSurfaceVariant;

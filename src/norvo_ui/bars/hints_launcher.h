@@ -19,7 +19,8 @@ public:
     static void setHandler(Handler handler);
     static bool hasHandler();
 
-    /** Opens the hints of the page holding `context`; without an opener only a debug line is written. */
+    /** Opens the hints of the page holding `context`; without an opener only a debug line is
+     * written. */
     static void show(QWidget* context);
 };
 

@@ -41,7 +41,8 @@ public:
 
     QSize minimumSizeHint() const override
     {
-        return {fontMetrics().horizontalAdvance(QStringLiteral("…")), QLabel::minimumSizeHint().height()};
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")),
+                QLabel::minimumSizeHint().height()};
     }
 
 protected:
@@ -109,7 +110,8 @@ QToolButton* NorvoAppBar::iconButton(const QString& icon, const QString& tooltip
 
 NorvoAppBar::NorvoAppBar(const QString& title, QWidget* parent)
     : QWidget(parent), m_titleLabel(new TitleLabel(this)), m_row(new QHBoxLayout(this)),
-      m_actionsRow(new QHBoxLayout), m_more(iconButton(QStringLiteral("more_vert"), QStringLiteral("More"), this))
+      m_actionsRow(new QHBoxLayout),
+      m_more(iconButton(QStringLiteral("more_vert"), QStringLiteral("More"), this))
 {
     static std::once_flag accessible;
     std::call_once(accessible, [] { QAccessible::installFactory(accessibleBar); });
@@ -210,7 +212,8 @@ void NorvoAppBar::insertItem(int position, Item item)
 
 void NorvoAppBar::addAction(QWidget* control)
 {
-    insertItem(static_cast<int>(m_actions.size()), {{BarFit::Kind::control, std::nullopt}, control, std::nullopt});
+    insertItem(static_cast<int>(m_actions.size()),
+               {{BarFit::Kind::control, std::nullopt}, control, std::nullopt});
 }
 
 void NorvoAppBar::addSpacer(std::optional<int> width)
@@ -220,7 +223,8 @@ void NorvoAppBar::addSpacer(std::optional<int> width)
     std::optional<qreal> counted;
     if (width)
         counted = *width;
-    insertItem(static_cast<int>(m_actions.size()), {{BarFit::Kind::spacer, counted}, gap, std::nullopt});
+    insertItem(static_cast<int>(m_actions.size()),
+               {{BarFit::Kind::spacer, counted}, gap, std::nullopt});
 }
 
 void NorvoAppBar::addBarAction(BarAction action)
@@ -259,8 +263,10 @@ void NorvoAppBar::setForeground(std::optional<QColor> colour)
     QPalette p;
     if (colour) {
         p = palette();
-        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            p.setColor(QPalette::Active, role, *colour), p.setColor(QPalette::Inactive, role, *colour);
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            p.setColor(QPalette::Active, role, *colour);
+            p.setColor(QPalette::Inactive, role, *colour);
+        }
     }
     setPalette(p);
     recolour();
@@ -282,7 +288,8 @@ void NorvoAppBar::refit(bool force)
     std::vector<BarFit::Slot> slots;
     for (const Item& item : all)
         slots.push_back(item.slot);
-    const BarFit::Result fit = BarFit::fit(slots, width(), m_leading != nullptr, m_middle != nullptr);
+    const BarFit::Result fit =
+        BarFit::fit(slots, width(), m_leading != nullptr, m_middle != nullptr);
     if (!force && m_lastFit == fit)
         return;
     m_lastFit = fit;

@@ -65,7 +65,8 @@ public:
 
     /** The bar colour; the theme's surface when unset. */
     void setBackground(std::optional<QColor> colour);
-    /** The colour of the title, the navigation buttons and the bar's icons; the theme's when unset. */
+    /** The colour of the title, the navigation buttons and the bar's icons; the theme's when unset.
+     */
     void setForeground(std::optional<QColor> colour);
 
     /** A 48-wide icon button in the bar's look, recoloured with the bar's foreground. */

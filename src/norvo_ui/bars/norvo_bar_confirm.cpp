@@ -17,7 +17,11 @@ constexpr int kEndGap = 8;
 
 QString css(const QColor& c)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
 }
 
 QColor withAlpha(QColor colour, qreal alpha)
@@ -27,9 +31,11 @@ QColor withAlpha(QColor colour, qreal alpha)
 }
 } // namespace
 
-NorvoBarConfirm::NorvoBarConfirm(const QString& label, std::function<void()> onPressed, QWidget* parent)
-    : QWidget(parent), m_label(label), m_onPressed(std::move(onPressed)), m_row(new QHBoxLayout(this)),
-      m_button(new QPushButton(this)), m_dot(new NorvoBusyDot(m_button))
+NorvoBarConfirm::NorvoBarConfirm(const QString& label, std::function<void()> onPressed,
+                                 QWidget* parent)
+    : QWidget(parent), m_label(label), m_onPressed(std::move(onPressed)),
+      m_row(new QHBoxLayout(this)), m_button(new QPushButton(this)),
+      m_dot(new NorvoBusyDot(m_button))
 {
     m_row->setContentsMargins(0, 0, kEndGap, 0);
     m_row->setSpacing(0);
@@ -100,13 +106,15 @@ void NorvoBarConfirm::refresh()
     const QColor ink = m_strong ? QColor(Qt::white) : s.onPrimary;
     const QColor dimFill = withAlpha(s.onSurface, 0.12);
     const QColor dimInk = withAlpha(s.onSurface, 0.38);
-    const TextStyle style = m_strong ? theme.text.titleMedium.withWeight(QFont::Bold) : theme.text.labelLarge;
+    const TextStyle style =
+        m_strong ? theme.text.titleMedium.withWeight(QFont::Bold) : theme.text.labelLarge;
     const int padH = 16;
     const int padV = m_strong ? 8 : 0;
     m_button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 20px;"
-                       " padding: %5px %6px %5px %6px; font-size: %7px; font-weight: %8; min-height: %9px; }"
-                       "QPushButton:disabled { background-color: %3; color: %4; }")
+        QStringLiteral(
+            "QPushButton { background-color: %1; color: %2; border: none; border-radius: 20px;"
+            " padding: %5px %6px %5px %6px; font-size: %7px; font-weight: %8; min-height: %9px; }"
+            "QPushButton:disabled { background-color: %3; color: %4; }")
             .arg(css(fill), css(ink), css(dimFill), css(dimInk))
             .arg(padV)
             .arg(padH)
@@ -120,7 +128,8 @@ void NorvoBarConfirm::refresh()
         // Keeps the button's width while the dot stands where the label was.
         const int labelWidth = QFontMetrics(style.font()).horizontalAdvance(m_label);
         m_button->setText(QString());
-        m_button->setFixedWidth(padH + kCheckSize + kIconGap + std::max(labelWidth, NorvoBusyDot::kSize) + padH);
+        m_button->setFixedWidth(padH + kCheckSize + kIconGap +
+                                std::max(labelWidth, NorvoBusyDot::kSize) + padH);
         m_dot->show();
     } else {
         m_dot->hide();

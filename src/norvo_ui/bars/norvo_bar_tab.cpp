@@ -109,7 +109,8 @@ void NorvoBarTab::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(labelFont());
     const QStringList lines = m_withLabel ? labelLines(width()) : QStringList();
     const int contentHeight =
-        kPillHeight + (lines.isEmpty() ? 0 : kLabelGap + static_cast<int>(lines.size()) * metrics.height());
+        kPillHeight +
+        (lines.isEmpty() ? 0 : kLabelGap + static_cast<int>(lines.size()) * metrics.height());
     const qreal top = (height() - contentHeight) / 2.0;
 
     const qreal pillWidth = kPillNarrow + (kPillWide - kPillNarrow) * m_selectedness;
@@ -123,15 +124,18 @@ void NorvoBarTab::paintEvent(QPaintEvent*)
     }
     if (hasFocus()) {
         QPainterPath ring;
-        ring.addRoundedRect(pill.adjusted(-2, -2, 2, 2), kPillHeight / 2.0 + 2, kPillHeight / 2.0 + 2);
+        ring.addRoundedRect(pill.adjusted(-2, -2, 2, 2), kPillHeight / 2.0 + 2,
+                            kPillHeight / 2.0 + 2);
         painter.setPen(QPen(NorvoBottomBar::ink(theme), 1.5));
         painter.drawPath(ring);
     }
 
     const QColor ink = NorvoBottomBar::ink(theme);
     const QColor iconColour = isChecked() ? QColor(Qt::white) : ink;
-    const QRectF iconBox(width() / 2.0 - kIconSize / 2.0, pill.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
-    painter.drawPixmap(iconBox.topLeft(), IconFont::pixmap(m_icon, iconColour, kIconSize, devicePixelRatioF()));
+    const QRectF iconBox(width() / 2.0 - kIconSize / 2.0, pill.center().y() - kIconSize / 2.0,
+                         kIconSize, kIconSize);
+    painter.drawPixmap(iconBox.topLeft(),
+                       IconFont::pixmap(m_icon, iconColour, kIconSize, devicePixelRatioF()));
 
     if (lines.isEmpty())
         return;

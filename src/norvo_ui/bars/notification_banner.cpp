@@ -20,13 +20,17 @@ constexpr qreal kShadowBlur = 8;
 
 QString cssColour(const QColor& c)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
 }
 } // namespace
 
 NotificationBanner::NotificationBanner(Content content, QWidget* overlay)
-    : QWidget(overlay), m_content(std::move(content)),
-      m_message(new QLabel(this)), m_dismiss(new QPushButton(QStringLiteral("Dismiss"), this))
+    : QWidget(overlay), m_content(std::move(content)), m_message(new QLabel(this)),
+      m_dismiss(new QPushButton(QStringLiteral("Dismiss"), this))
 {
     setObjectName(QStringLiteral("notificationBar"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -45,17 +49,20 @@ NotificationBanner::NotificationBanner(Content content, QWidget* overlay)
     row->addWidget(m_message, 1);
 
     if (!m_content.sticky) {
-        m_countdown = new NotificationCountdown(m_content.displayMs, m_content.text,
-                                                [this] {
-            if (m_dismissOp)
-                m_dismissOp();
-        }, this);
+        m_countdown = new NotificationCountdown(
+            m_content.displayMs, m_content.text,
+            [this] {
+                if (m_dismissOp)
+                    m_dismissOp();
+            },
+            this);
         row->addWidget(m_countdown);
     }
 
     m_dismiss->setProperty("norvoButton", QStringLiteral("text"));
     // The theme's text button writes in primary, which is unreadable on the inverse surface.
-    m_dismiss->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColour(m_content.text)));
+    m_dismiss->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }").arg(cssColour(m_content.text)));
     m_dismiss->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_dismiss);
     connect(m_dismiss, &QPushButton::clicked, this, [this] {

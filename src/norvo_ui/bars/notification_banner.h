@@ -38,7 +38,8 @@ public:
 
     NotificationBanner(Content content, QWidget* overlay);
 
-    /** What takes this banner off screen; its buttons and countdown call it, it never deletes itself. */
+    /** What takes this banner off screen; its buttons and countdown call it, it never deletes
+     * itself. */
     void setDismissOperation(std::function<void()> dismiss) { m_dismissOp = std::move(dismiss); }
 
     QString message() const { return m_content.message; }

@@ -48,8 +48,8 @@ bool onTopPage(const QWidget* control)
     if (!route || !route->navigator())
         return true;
     const std::vector<Route*> routes = route->navigator()->routes();
-    const auto lastPage = std::find_if(routes.rbegin(), routes.rend(),
-                                       [](const Route* r) { return r->isPage(); });
+    const auto lastPage =
+        std::find_if(routes.rbegin(), routes.rend(), [](const Route* r) { return r->isPage(); });
     return lastPage != routes.rend() && *lastPage == route;
 }
 
@@ -142,7 +142,8 @@ void NotificationBar::addAnchor(QWidget* control, bool below)
 void NotificationBar::removeAnchor(QWidget* control)
 {
     auto& anchors = state().anchors;
-    std::erase_if(anchors, [control](const Anchor& a) { return !a.control || a.control == control; });
+    std::erase_if(anchors,
+                  [control](const Anchor& a) { return !a.control || a.control == control; });
 }
 
 std::optional<int> NotificationBar::anchorTop(QWidget* overlay)

@@ -80,10 +80,10 @@ void NotificationCountdown::tick()
 void NotificationCountdown::refresh()
 {
     const bool paused = m_state.isPaused();
-    const QString tip = paused ? QStringLiteral("Resume the countdown")
-                               : QStringLiteral("Pause the countdown");
-    m_button->setIcon(IconFont::icon(paused ? QStringLiteral("play_arrow") : QStringLiteral("pause"),
-                                     m_colour, kIconSize));
+    const QString tip =
+        paused ? QStringLiteral("Resume the countdown") : QStringLiteral("Pause the countdown");
+    m_button->setIcon(IconFont::icon(
+        paused ? QStringLiteral("play_arrow") : QStringLiteral("pause"), m_colour, kIconSize));
     m_button->setToolTip(tip);
     m_button->setAccessibleName(tip);
     m_label->setText(m_state.text());

@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 #include "norvo_ui/bars/bar_search_field.h"
-#include "norvo_ui/bars/notification_banner.h"
-#include "norvo_ui/bars/notification_bar.h"
-#include "norvo_ui/bars/notification_countdown.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/bars/norvo_bar_confirm.h"
 #include "norvo_ui/bars/norvo_bottom_bar.h"
+#include "norvo_ui/bars/notification_banner.h"
+#include "norvo_ui/bars/notification_bar.h"
+#include "norvo_ui/bars/notification_countdown.h"
 #include "norvo_ui/controls/norvo_motion.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
@@ -32,7 +32,8 @@ QWidget* fakeNavButtons()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (const char* icon : {"arrow_back", "arrow_forward"}) {
-        auto* button = NorvoAppBar::iconButton(QString::fromLatin1(icon), QStringLiteral("nav"), pair);
+        auto* button =
+            NorvoAppBar::iconButton(QString::fromLatin1(icon), QStringLiteral("nav"), pair);
         button->setFixedSize(40, 40);
         row->addWidget(button);
     }
@@ -54,29 +55,34 @@ QWidget* sample()
     column->setSpacing(16);
 
     auto* plain = new NorvoAppBar(QStringLiteral("Files"));
-    plain->addAction(NorvoAppBar::iconButton(QStringLiteral("settings"), QStringLiteral("Settings")));
+    plain->addAction(
+        NorvoAppBar::iconButton(QStringLiteral("settings"), QStringLiteral("Settings")));
     column->addWidget(framed(plain, 720));
 
     auto* withSearch = new NorvoAppBar(QStringLiteral("Files"));
     auto* search = new BarSearchField(QStringLiteral("Search this folder"));
     withSearch->setMiddle(search);
-    withSearch->addAction(NorvoAppBar::iconButton(QStringLiteral("settings"), QStringLiteral("Settings")));
+    withSearch->addAction(
+        NorvoAppBar::iconButton(QStringLiteral("settings"), QStringLiteral("Settings")));
     column->addWidget(framed(withSearch, 720));
 
     auto* typed = new NorvoAppBar(QStringLiteral("Files"));
     auto* typedSearch = new BarSearchField(QStringLiteral("Search this folder"));
     typedSearch->setText(QStringLiteral("holiday"));
     typed->setMiddle(typedSearch);
-    typed->addAction(NorvoAppBar::iconButton(QStringLiteral("settings"), QStringLiteral("Settings")));
+    typed->addAction(
+        NorvoAppBar::iconButton(QStringLiteral("settings"), QStringLiteral("Settings")));
     column->addWidget(framed(typed, 720));
 
     auto* narrow = new NorvoAppBar(QStringLiteral("Files"));
     narrow->setMiddle(new BarSearchField(QStringLiteral("Search this folder")));
     for (const char* icon : {"settings", "create_new_folder", "sort", "refresh"})
-        narrow->addAction(NorvoAppBar::iconButton(QString::fromLatin1(icon), QString::fromLatin1(icon)));
+        narrow->addAction(
+            NorvoAppBar::iconButton(QString::fromLatin1(icon), QString::fromLatin1(icon)));
     column->addWidget(framed(narrow, 360));
 
-    auto* editing = new NorvoAppBar(QStringLiteral("Edit video with a very long title that will not fit"));
+    auto* editing =
+        new NorvoAppBar(QStringLiteral("Edit video with a very long title that will not fit"));
     editing->addAction(new NorvoBarConfirm(QStringLiteral("Done"), [] {}));
     auto* busy = new NorvoBarConfirm(QStringLiteral("OK"), [] {});
     busy->setBusy(true);
@@ -87,10 +93,11 @@ QWidget* sample()
     editing->addAction(new NorvoBarConfirm(QStringLiteral("Save")));
     column->addWidget(framed(editing, 720));
 
-    auto* tabs = new NorvoBottomBar({{QStringLiteral("folder"), QStringLiteral("Files")},
-                                     {QStringLiteral("photo_library"), QStringLiteral("Photo Filer")},
-                                     {QStringLiteral("delete"), QStringLiteral("Trash")}},
-                                    0);
+    auto* tabs =
+        new NorvoBottomBar({{QStringLiteral("folder"), QStringLiteral("Files")},
+                            {QStringLiteral("photo_library"), QStringLiteral("Photo Filer")},
+                            {QStringLiteral("delete"), QStringLiteral("Trash")}},
+                           0);
     column->addWidget(framed(tabs, 720));
     column->addStretch(1);
     window->resize(720, 600);
@@ -114,7 +121,8 @@ int main(int argc, char** argv)
     controller.apply(app);
     for (const Brightness b : {Brightness::light, Brightness::dark}) {
         controller.setBrightness(b);
-        const QString name = b == Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+        const QString name =
+            b == Brightness::light ? QStringLiteral("light") : QStringLiteral("dark");
 
         QWidget* window = sample();
         window->show();
@@ -140,7 +148,8 @@ int main(int argc, char** argv)
             bar = new NorvoAppBar(QStringLiteral("Photos"), page);
             bar->addBarAction({QStringLiteral("sort"), QStringLiteral("Sort by"), [] {}});
             for (int i = 0; i < 3; ++i)
-                bar->addAction(NorvoAppBar::iconButton(QStringLiteral("grid_view"), QStringLiteral("Grid")));
+                bar->addAction(
+                    NorvoAppBar::iconButton(QStringLiteral("grid_view"), QStringLiteral("Grid")));
             col->addWidget(bar);
             col->addStretch(1);
             return page;

@@ -14,12 +14,9 @@ TEST(CountdownStateTest, ShowsWholeSecondsRoundedUp)
         const char* reads;
     };
     const Case cases[] = {
-        {4000, "4s", "4 seconds left"},
-        {3750, "4s", "4 seconds left"},
-        {1300, "2s", "2 seconds left"},
-        {1250, "2s", "2 seconds left"},
-        {1000, "1s", "1 seconds left"},
-        {250, "1s", "1 seconds left"},
+        {4000, "4s", "4 seconds left"}, {3750, "4s", "4 seconds left"},
+        {1300, "2s", "2 seconds left"}, {1250, "2s", "2 seconds left"},
+        {1000, "1s", "1 seconds left"}, {250, "1s", "1 seconds left"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leftMs);

@@ -35,8 +35,9 @@ QStringList visibleButtonTips(const NorvoAppBar& bar)
         if (button->isVisible())
             buttons << button;
     }
-    std::sort(buttons.begin(), buttons.end(),
-              [&bar](QToolButton* a, QToolButton* b) { return a->mapTo(&bar, QPoint()).x() < b->mapTo(&bar, QPoint()).x(); });
+    std::sort(buttons.begin(), buttons.end(), [&bar](QToolButton* a, QToolButton* b) {
+        return a->mapTo(&bar, QPoint()).x() < b->mapTo(&bar, QPoint()).x();
+    });
     QStringList tips;
     for (QToolButton* button : buttons)
         tips << button->toolTip();
@@ -170,7 +171,8 @@ TEST_F(NorvoAppBarTest, IconButtonsNeverMoveIntoMoreEvenWhenTheyOverflow)
 {
     NorvoAppBar bar(QStringLiteral("Crop"));
     for (int i = 0; i < 6; ++i)
-        bar.addAction(NorvoAppBar::iconButton(QStringLiteral("crop"), QStringLiteral("Crop %1").arg(i)));
+        bar.addAction(
+            NorvoAppBar::iconButton(QStringLiteral("crop"), QStringLiteral("Crop %1").arg(i)));
     bar.addSpacer(12);
     bar.resize(200, NorvoAppBar::kHeight);
     bar.show();
@@ -203,8 +205,8 @@ TEST_F(NorvoAppBarTest, ShowHintsOnTheBarAndInMoreOpensTheHintsOfThePage)
     QAbstractButton* row = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
         for (QAbstractButton* b : narrowStack->findChildren<QAbstractButton*>()) {
-            if (b->accessibleName() == QLatin1String("Show hints") && b->isVisible()
-                && !qobject_cast<QToolButton*>(b))
+            if (b->accessibleName() == QLatin1String("Show hints") && b->isVisible() &&
+                !qobject_cast<QToolButton*>(b))
                 row = b;
         }
         return row != nullptr;
@@ -220,7 +222,8 @@ TEST_F(NorvoAppBarTest, MovedBarActionRunsItsOwnOperationFromTheMenu)
     NorvoAppBar* bar = nullptr;
     auto stack = pageWith(bar, QStringLiteral("Photos"), 150);
     bar->addBarAction({QStringLiteral("sort"), QStringLiteral("Sort by"), [&] { ++sorted; }});
-    ASSERT_EQ(bar->menuLabels(), (QStringList{QStringLiteral("Sort by"), QStringLiteral("Show hints")}));
+    ASSERT_EQ(bar->menuLabels(),
+              (QStringList{QStringLiteral("Sort by"), QStringLiteral("Show hints")}));
 
     QTest::mouseClick(bar->moreButton(), Qt::LeftButton);
     QAbstractButton* row = nullptr;

@@ -120,7 +120,8 @@ TEST_F(NotificationBarTest, SameMessageIsNotShownOverItselfUnlessAnActionIsGiven
     EXPECT_EQ(first->countdown()->state().leftMs(), left);
     EXPECT_TRUE(first->countdown()->isRunning());
 
-    NotificationBar::show(page, QStringLiteral("Could not rename: a.txt"), NotificationAction{[] {}});
+    NotificationBar::show(page, QStringLiteral("Could not rename: a.txt"),
+                          NotificationAction{[] {}});
     ASSERT_EQ(bannersOnScreen().size(), 1);
     EXPECT_NE(NotificationBar::current(), first);
     EXPECT_TRUE(NotificationBar::current()->actionButton());
@@ -151,9 +152,11 @@ TEST_F(NotificationBarTest, DismissUndoAndTheEndOfTheCountdownEachCallTheirOwnOp
     };
     const Case cases[] = {
         {"Dismiss", true,
-         [] { QTest::mouseClick(NotificationBar::current()->dismissButton(), Qt::LeftButton); }, 1, 0},
+         [] { QTest::mouseClick(NotificationBar::current()->dismissButton(), Qt::LeftButton); }, 1,
+         0},
         {"Undo", true,
-         [] { QTest::mouseClick(NotificationBar::current()->actionButton(), Qt::LeftButton); }, 0, 1},
+         [] { QTest::mouseClick(NotificationBar::current()->actionButton(), Qt::LeftButton); }, 0,
+         1},
         {"countdown end", false, [] { tick(4); }, 0, 0},
     };
     for (const Case& c : cases) {
