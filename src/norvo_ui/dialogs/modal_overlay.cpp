@@ -96,7 +96,10 @@ void paintShadow(QPainter& painter, const QRectF& rect, const PanelLook& look)
 ModalOverlay::ModalOverlay(Placement placement, QWidget* panel, QWidget* parent)
     : QWidget(parent), m_placement(placement), m_panel(panel)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The overlay holds the focus only until Tab or a click moves it to a
+    // control; a click on the panel's background must not take it back (a
+    // field would lose its caret).
+    setFocusPolicy(Qt::NoFocus);
     // A menu's barrier is invisible; the page under it must still paint.
     setAttribute(Qt::WA_NoSystemBackground);
     if (m_panel) {

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -71,6 +72,28 @@ TEST_F(NorvoDialogsTest, ConfirmIsTrueOnlyForDeleteForever)
         EXPECT_EQ(*answer->value, c.expected);
         EXPECT_EQ(navigator->routes().size(), 1u);
     }
+}
+
+TEST_F(NorvoDialogsTest, TabStaysInsideAndPressesOnThePanelDoNotDismiss)
+{
+    auto answer = start(norvoConfirm(page, QStringLiteral("Delete notes.txt forever?")));
+    ASSERT_NE(waitForOverlay(), nullptr);
+    QSet<QWidget*> visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(overlay()->panel()->isAncestorOf(focus));
+        visited.insert(focus);
+    }
+    EXPECT_EQ(visited.size(), 2); // "Cancel" and "Delete forever", round and round
+    // Enter answers for the focused button, not for the default one.
+    while (QApplication::focusWidget() != button(QStringLiteral("Cancel")))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::mouseClick(overlay(), Qt::LeftButton, {}, overlay()->panel()->geometry().topLeft() + QPoint(30, 10));
+    EXPECT_FALSE(answer->done);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+    EXPECT_FALSE(*answer->value);
 }
 
 TEST_F(NorvoDialogsTest, ConfirmWithoutAPageStackIsFalseAndShowsNothing)
