@@ -44,25 +44,24 @@ NorvoDialogActions::NorvoDialogActions(const std::vector<NorvoDialogButton>& but
     auto* layout = new QBoxLayout(m_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(m_stacked ? kColumnGap : kRowGap);
-    for (const NorvoDialogButton& spec : buttons) {
-        auto* button = new QPushButton(spec.label, this);
-        button->setProperty("norvoButton", QString::fromLatin1(lookName(spec.look)));
-        button->setProperty("norvoTone", spec.danger ? QStringLiteral("danger") : QString());
-        button->setEnabled(spec.enabled);
+    for (const NorvoDialogButton& action : buttons) {
+        auto* button = new QPushButton(action.label, this);
+        button->setProperty("norvoButton", QString::fromLatin1(lookName(action.look)));
+        button->setProperty("norvoTone", action.danger ? QStringLiteral("danger") : QString());
+        button->setEnabled(action.enabled);
         button->setAutoDefault(false);
         button->setMinimumHeight(kMinButtonHeight);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (spec.onPressed) {
-            connect(button, &QPushButton::clicked, this, spec.onPressed);
+        if (action.onPressed) {
+            connect(button, &QPushButton::clicked, this, action.onPressed);
         } else {
-            const QVariant value = spec.value;
+            const QVariant value = action.value;
             connect(button, &QPushButton::clicked, this, [button, value] { closeNorvoRoute(button, value); });
         }
         // Equal stretch: side by side, the buttons share the width equally.
         layout->addWidget(button, 1);
         m_buttons.push_back(button);
-        m_looks.push_back(spec.look);
-        m_danger.push_back(spec.danger);
+        m_looks.push_back(action.look);
     }
     applyTheme();
     if (auto* controller = ThemeController::active())

@@ -53,7 +53,6 @@ private:
 
     std::vector<QPushButton*> m_buttons;
     std::vector<NorvoDialogButton::Look> m_looks;
-    std::vector<bool> m_danger;
     bool m_stacked = false;
 };
 
