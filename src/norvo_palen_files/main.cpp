@@ -10,7 +10,11 @@
 
 #include "engine/engine.h"
 #include "norvo_palen_files/app_scroll_behavior.h"
+#include "norvo_media_library/phone_media_library.h"
+#include "norvo_palen_files/nav_buttons.h"
 #include "norvo_palen_files/norvo_palen_files_app.h"
+#include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/hints/hints_overlay.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/debug_log.h"
@@ -38,6 +42,9 @@ void initialiseBinding(Engine& engine)
         theme->apply(*app);
     }
     AppScrollBehavior::install();
+    HintsOverlay::install();
+    // Every page's bar carries the back and forward buttons of the app's history.
+    NorvoAppBar::setNavButtonsFactory([] { return new NavButtons; });
 }
 
 } // namespace
@@ -45,6 +52,7 @@ void initialiseBinding(Engine& engine)
 void main(Engine& engine)
 {
     initialiseBinding(engine);
+    NorvoMediaLibrary::install();
     if (qEnvironmentVariableIntValue("NORVO_LOG_ENTRY_ARGUMENTS") == 1) {
         // A diagnostic hook: the app itself takes no command-line options.
         const QJsonArray args = QJsonArray::fromStringList(engine.arguments());
