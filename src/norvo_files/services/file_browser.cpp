@@ -103,6 +103,10 @@ QList<FileRoot> FileBrowser::rootsIn(const RootPlaces& places)
     add(places.home, QStringLiteral("Home"));
     add(places.system, QStringLiteral("Computer"));
     for (const QString& parent : places.volumeParents) {
+        // Most machines have only some of the usual mount folders: a missing
+        // one is not a failure worth a log line.
+        if (!isFolder(parent))
+            continue;
         const FolderListing volumes = listSync(parent, true);
         for (const FileEntry& v : volumes.folders)
             add(volumes.pathOf(v), v.name);
