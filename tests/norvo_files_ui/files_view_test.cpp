@@ -329,4 +329,20 @@ TEST_F(FilesViewTest, LongNamesMakeRowsScrollSideways)
     EXPECT_GT(part<QListView>(*view, "filesList")->horizontalScrollBar()->maximum(), 0);
 }
 
+TEST_F(FilesViewTest, AFolderTooBigToSortAtOnceIsSortedInTheBackground)
+{
+    const int n = FilesView::kSortAtOnce + 500;
+    for (int i = 0; i < n; ++i)
+        roots.dir.file(QStringLiteral("home/big/f%1.txt").arg(i, 5, 10, QChar(u'0')));
+    auto view = makeView();
+    ASSERT_TRUE(openOn(*view, roots.home()));
+    runSync(view->open(roots.home("big")));
+    ASSERT_EQ(view->model()->rowCount(), n);
+    EXPECT_EQ(view->model()->index(0).data().toString(), "f00000.txt");
+    view->setSort(SortBy::name);
+    EXPECT_EQ(part<NorvoFilterChip>(*view, "filesSortChip")->iconName(), "arrow_downward");
+    EXPECT_TRUE(waitUntil([&] { return view->model()->index(0).data().toString() == "f05499.txt"; }));
+    EXPECT_EQ(view->model()->index(n - 1).data().toString(), "f00000.txt");
+}
+
 } // namespace

@@ -78,6 +78,13 @@ void FilesModel::rearrange(SortChoice choice)
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void FilesModel::reorder(QList<FileRow> rows)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_rows = std::move(rows);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void FilesModel::setTicked(QSet<QString> ticked)
 {
     if (ticked == m_ticked)

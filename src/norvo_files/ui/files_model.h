@@ -37,6 +37,8 @@ public:
     void setRows(QList<FileRow> rows);
     // Puts the same rows in a new order without resetting the view's scroll.
     void rearrange(SortChoice choice);
+    // The same rows already put in a new order (elsewhere).
+    void reorder(QList<FileRow> rows);
 
     const QSet<QString>& ticked() const { return m_ticked; }
     void setTicked(QSet<QString> ticked);

@@ -119,6 +119,19 @@ private:
     const int& m_rowsWidth;
 };
 
+/** A hairline in the theme's outline-variant colour between the chrome and the rows. */
+class ThinLine : public QWidget
+{
+public:
+    explicit ThinLine(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), ThemeController::current().scheme.outlineVariant);
+    }
+};
+
 /** Places the left pane, the divider and the listing side by side at the widths the view decides. */
 class PanesBox : public QWidget
 {
@@ -273,11 +286,7 @@ QWidget* FilesView::buildMain()
     m_progress->setFixedHeight(4);
     column->addWidget(m_progress);
 
-    auto* line = new QFrame(m_right);
-    line->setFrameShape(QFrame::HLine);
-    line->setObjectName(QStringLiteral("filesDividerLine"));
-    line->setFixedHeight(1);
-    column->addWidget(line);
+    column->addWidget(new ThinLine(m_right));
 
     m_rowsOrEmpty = new QStackedWidget(m_right);
     m_delegate = new FileRowDelegate(this);
@@ -537,22 +546,32 @@ void FilesView::measureRows()
     if (m_rowsWidthKey == key)
         return;
     m_rowsWidthKey = key;
-    // Measuring every name of a 100,000-row folder takes long; visiting names
-    // longest first and stopping once no shorter name could be wider gives
-    // the same answer after a handful of measurements.
+    // Measuring every name of a 100,000-row folder with the text engine
+    // takes most of a second. Each name's width is first estimated from
+    // cached per-character advances; only the widest estimates are measured.
     const QFontMetrics metrics(ThemeController::current().text.bodyLarge.font());
-    const int widestChar = std::max(1, metrics.maxWidth());
-    std::vector<const QString*> names;
-    names.reserve(rows.size());
-    for (const FileRow& row : rows)
-        names.push_back(&row.entry.name);
-    std::sort(names.begin(), names.end(), [](const QString* a, const QString* b) { return a->size() > b->size(); });
-    int widest = 0;
-    for (const QString* name : names) {
-        if (name->size() * widestChar <= widest)
-            break;
-        widest = std::max(widest, metrics.horizontalAdvance(*name));
+    std::vector<qint16> advance(0x10000, -1);
+    std::vector<std::pair<int, const QString*>> estimates;
+    estimates.reserve(rows.size());
+    for (const FileRow& row : rows) {
+        int sum = 0;
+        for (QChar c : row.entry.name) {
+            qint16& a = advance[c.unicode()];
+            if (a < 0)
+                a = qint16(std::clamp(metrics.horizontalAdvance(c), 0, 1000));
+            sum += a;
+        }
+        estimates.emplace_back(sum, &row.entry.name);
     }
+    // Kerning and shaping move a width by a few pixels only, so the widest
+    // name is among the widest estimates.
+    constexpr size_t kMeasured = 64;
+    const size_t measured = std::min(kMeasured, estimates.size());
+    std::partial_sort(estimates.begin(), estimates.begin() + qsizetype(measured), estimates.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(*estimates[i].second));
     m_rowsWidth = FilesPanes::rowsWidth(int(widest * TextSize::scaleOf(this)));
     static_cast<RowsList*>(m_list)->relayout();
 }
@@ -619,25 +638,20 @@ QCoro::Task<void> FilesView::open(QString path)
 
     // Sorting a big folder is done off the UI thread on a snapshot of the
     // folder totals it may sort by.
+    ++m_arrangePass;
     const SortChoice choice = m_sort;
-    QHash<QString, qint64> folderBytes;
-    if (choice.by == SortBy::size)
-        for (const FileEntry& entry : listing.folders) {
-            const QString folder = listing.pathOf(entry);
-            folderBytes.insert(folder, m_sizing->sortSize(folder));
-        }
-    QFuture<QList<FileRow>> sorting = QtConcurrent::run([listing, choice, folderBytes] {
-        return FilesSort::arranged(rowsOf(listing), choice,
-                                   [&](const QString& folder) { return folderBytes.value(folder, -1); });
-    });
+    QList<FileRow> listed = rowsOf(listing);
+    QFuture<QList<FileRow>> sorting =
+        QtConcurrent::run([rows = listed, choice, bytes = folderBytes(listed)] {
+            return FilesSort::arranged(rows, choice, [&](const QString& f) { return bytes.value(f, -1); });
+        });
     QList<FileRow> rows = co_await sorting;
     if (!self || m_folder != path)
         co_return;
-    if (choice != m_sort) // the sort changed while sorting
-        rows = FilesSort::arranged(std::move(rows), m_sort,
-                                   [this](const QString& folder) { return m_sizing->sortSize(folder); });
     m_model->setRows(std::move(rows));
     m_loading = false;
+    if (choice != m_sort) // the sort changed while sorting
+        rearrange();
     m_list->scrollToTop();
     measureRows();
     refreshChrome();
@@ -764,14 +778,44 @@ void FilesView::setSort(SortBy key)
 {
     m_sort = FilesSort::choose(m_sort, key);
     m_sizing->setSortBySize(m_sort.by == SortBy::size);
-    m_model->rearrange(m_sort);
+    rearrange();
     refreshSortChip();
     saveSort();
 }
 
+QHash<QString, qint64> FilesView::folderBytes(const QList<FileRow>& rows) const
+{
+    QHash<QString, qint64> bytes;
+    if (m_sort.by == SortBy::size)
+        for (const FileRow& row : rows)
+            if (row.entry.isFolder())
+                bytes.insert(row.path, m_sizing->sortSize(row.path));
+    return bytes;
+}
+
 void FilesView::rearrange()
 {
-    m_model->rearrange(m_sort);
+    const int pass = ++m_arrangePass;
+    if (m_model->rowCount() < kSortAtOnce) {
+        m_model->rearrange(m_sort);
+        return;
+    }
+    detach(rearrangeAway(pass), "files sort");
+}
+
+QCoro::Task<void> FilesView::rearrangeAway(int pass)
+{
+    QPointer<FilesView> self(this);
+    const QString folder = m_folder;
+    QFuture<QList<FileRow>> sorting =
+        QtConcurrent::run([rows = m_model->rows(), choice = m_sort, bytes = folderBytes(m_model->rows())] {
+            return FilesSort::arranged(rows, choice, [&](const QString& f) { return bytes.value(f, -1); });
+        });
+    QList<FileRow> rows = co_await sorting;
+    // A newer order, another open or a reload makes this one stale.
+    if (!self || pass != m_arrangePass || folder != m_folder || m_loading)
+        co_return;
+    m_model->reorder(std::move(rows));
 }
 
 void FilesView::chooseSort()

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -46,6 +47,8 @@ class FilesView : public QWidget
     Q_OBJECT
 public:
     static constexpr const char* kFolderKey = "norvo_files.view.folder";
+    // Up to this many rows are re-sorted on the spot; more are sorted off the UI thread.
+    static constexpr int kSortAtOnce = 5000;
 
     explicit FilesView(bool showTree = true, QWidget* parent = nullptr);
     ~FilesView() override;
@@ -109,6 +112,8 @@ private:
     void saveSort();
     void chooseSort();
     void rearrange();
+    QCoro::Task<void> rearrangeAway(int pass);
+    QHash<QString, qint64> folderBytes(const QList<FileRow>& rows) const;
 
     // Home page arguments
     bool m_showTree;
@@ -122,6 +127,7 @@ private:
     SortChoice m_sort;
     FolderTreeState m_treeState;
     std::optional<double> m_treeShare;
+    int m_arrangePass = 0; // a newer arrangement makes an older one's result stale
     int m_rowsWidth = 0;
     std::optional<std::tuple<QString, qsizetype, QString>> m_rowsWidthKey;
 

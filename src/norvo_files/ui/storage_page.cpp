@@ -8,8 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "norvo_files/ui/files_view.h"
 #include "norvo_palen_files/nav_buttons.h"
+#include "norvo_ui/bars/bar_search_field.h"
 #include "norvo_ui/theme/icon_font.h"
+#include "platform/preferences.h"
 
 namespace norvo {
 
@@ -27,7 +30,7 @@ constexpr TabItem kTabs[] = {
     {"delete", "Trash"},
 };
 
-QWidget* makeBar(QWidget* parent)
+QWidget* makeBar(QWidget* parent, QWidget* middle)
 {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("norvoAppBar"));
@@ -38,7 +41,8 @@ QWidget* makeBar(QWidget* parent)
     auto* title = new QLabel(QObject::tr("Files"), bar);
     title->setObjectName(QStringLiteral("norvoAppBarTitle"));
     layout->addWidget(title);
-    layout->addStretch(1);
+    layout->addSpacing(8);
+    layout->addWidget(middle, 1);
     bar->setFixedHeight(64);
     return bar;
 }
@@ -52,7 +56,11 @@ StoragePage::StoragePage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(makeBar(this));
+    m_search = new BarSearchField(tr("Search this folder"), this);
+    m_search->setObjectName(QStringLiteral("filesSearch"));
+    m_search->setMaximumWidth(560);
+    layout->addWidget(makeBar(this, m_search));
+    loadShowTree();
 
     auto* tabBar = new QWidget(this);
     tabBar->setObjectName(QStringLiteral("norvoTabBar"));
@@ -76,11 +84,23 @@ StoragePage::StoragePage(QWidget* parent)
         auto* body = new QWidget(m_bodies);
         body->setObjectName(QStringLiteral("storageTabBody%1").arg(i));
         m_bodies->addWidget(body);
+        if (i == files) {
+            auto* bodyLayout = new QVBoxLayout(body);
+            bodyLayout->setContentsMargins(0, 0, 0, 0);
+            m_filesView = new FilesView(m_showTree, body);
+            bodyLayout->addWidget(m_filesView);
+        }
     }
     layout->addWidget(tabBar);
     layout->addWidget(m_bodies, 1);
 
     connect(m_tabs, &QButtonGroup::idClicked, this, &StoragePage::showTab);
+    connect(m_search, &BarSearchField::changed, m_filesView, &FilesView::setQuery);
+    connect(m_filesView, &FilesView::clearQueryRequested, this, [this] {
+        m_search->setText({});
+        m_filesView->setQuery({});
+    });
+    connect(m_filesView, &FilesView::showTreeRequested, this, &StoragePage::setShowTree);
     m_tabs->button(files)->setChecked(true);
     refreshIcons();
 }
@@ -106,7 +126,22 @@ void StoragePage::showTab(int index)
     m_tab = index;
     m_tabs->button(index)->setChecked(true);
     m_bodies->setCurrentIndex(index);
+    // Only the Files tab searches; the text stays for when it comes back.
+    m_search->setVisible(index == files);
     Q_EMIT tabChanged(index);
+}
+
+void StoragePage::loadShowTree()
+{
+    if (const auto stored = Preferences::instance().getBool(QString::fromLatin1(kShowTreeKey)))
+        m_showTree = *stored;
+}
+
+void StoragePage::setShowTree(bool show)
+{
+    m_showTree = show;
+    m_filesView->setShowTree(show);
+    Preferences::instance().setBool(QString::fromLatin1(kShowTreeKey), show);
 }
 
 QToolButton* StoragePage::tabButton(int index) const

@@ -9,6 +9,8 @@ class QToolButton;
 
 namespace norvo {
 
+class BarSearchField;
+class FilesView;
 class NavButtons;
 
 /** @brief The home page: the bar, the Files / Photo Filer / Trash tabs and the selected tab's body. */
@@ -17,6 +19,7 @@ class StoragePage : public QWidget
     Q_OBJECT
 public:
     enum Tab { files = 0, photoFiler = 1, trash = 2 };
+    static constexpr const char* kShowTreeKey = "norvo_files.view.showTree";
 
     explicit StoragePage(QWidget* parent = nullptr);
 
@@ -26,6 +29,11 @@ public:
     QToolButton* tabButton(int index) const;
     QWidget* tabBody(int index) const;
 
+    FilesView* filesView() const { return m_filesView; }
+    BarSearchField* searchField() const { return m_search; }
+    bool showTree() const { return m_showTree; }
+    void setShowTree(bool show);
+
 Q_SIGNALS:
     void tabChanged(int index);
 
@@ -34,10 +42,14 @@ protected:
 
 private:
     void refreshIcons();
+    void loadShowTree();
 
     int m_tab = files;
     QButtonGroup* m_tabs;
     QStackedWidget* m_bodies;
+    BarSearchField* m_search = nullptr;
+    FilesView* m_filesView = nullptr;
+    bool m_showTree = true;
 };
 
 } // namespace norvo
