@@ -8,8 +8,10 @@ target_compile_options(norvo_settings INTERFACE
     -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
 if(NORVO_SANITIZE)
     list(JOIN NORVO_SANITIZE "," _norvo_san)
-    target_compile_options(norvo_settings INTERFACE -fsanitize=${_norvo_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(norvo_settings INTERFACE -fsanitize=${_norvo_san})
+    # The function check emits data clang 14 cannot place beside inline
+    # coroutine code ("Cannot represent a difference across sections").
+    target_compile_options(norvo_settings INTERFACE -fsanitize=${_norvo_san} -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(norvo_settings INTERFACE -fsanitize=${_norvo_san} -fno-sanitize=function)
 endif()
 
 # norvo_add_library(name SOURCES ... DEPS ...)
