@@ -11,9 +11,7 @@
 #include "engine/engine.h"
 #include "norvo_palen_files/app_scroll_behavior.h"
 #include "norvo_media_library/phone_media_library.h"
-#include "norvo_palen_files/nav_buttons.h"
 #include "norvo_palen_files/norvo_palen_files_app.h"
-#include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/hints/hints_overlay.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -43,8 +41,6 @@ void initialiseBinding(Engine& engine)
     }
     AppScrollBehavior::install();
     HintsOverlay::install();
-    // Every page's bar carries the back and forward buttons of the app's history.
-    NorvoAppBar::setNavButtonsFactory([] { return new NavButtons; });
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <QVBoxLayout>
 
 #include "norvo_files/ui/storage_page.h"
+#include "norvo_palen_files/nav_buttons.h"
 #include "norvo_palen_files/nav_history.h"
+#include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/navigation/navigator.h"
 
 namespace norvo {
@@ -13,6 +15,8 @@ NorvoPalenFilesApp::NorvoPalenFilesApp(QWidget* parent)
 {
     setObjectName(QStringLiteral("norvoPalenFilesApp"));
     setWindowTitle(QString::fromLatin1(kTitle));
+    // Every page's bar carries the back and forward buttons of this root's history.
+    NorvoAppBar::setNavButtonsFactory([] { return new NavButtons; });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);

@@ -1,5 +1,7 @@
 #include <QLabel>
+#include <QAbstractButton>
 #include <QToolButton>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,8 @@
 #include "norvo_palen_files/nav_buttons.h"
 #include "norvo_palen_files/nav_history.h"
 #include "norvo_palen_files/norvo_palen_files_app.h"
+#include "norvo_ui/bars/bar_search_field.h"
+#include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/navigation/navigator.h"
 
 using namespace norvo;
@@ -25,9 +29,7 @@ TEST(NorvoPalenFilesApp, OpensOnTheHomePageWithItsThreeTabs)
     auto* home = qobject_cast<StoragePage*>(app.navigator()->top()->widget());
     ASSERT_NE(home, nullptr);
 
-    const auto labels = home->findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
-                            [](QLabel* l) { return l->text() == "Files" && l->isVisible(); }));
+    EXPECT_EQ(home->appBar()->title(), "Files");
     EXPECT_EQ(home->tabButton(0)->text(), "Files");
     EXPECT_EQ(home->tabButton(1)->text(), "Photo Filer");
     EXPECT_EQ(home->tabButton(2)->text(), "Trash");
@@ -40,6 +42,13 @@ TEST(NorvoPalenFilesApp, OpensOnTheHomePageWithItsThreeTabs)
     EXPECT_FALSE(home->tabButton(0)->isChecked());
     EXPECT_TRUE(home->tabBody(2)->isVisible());
     EXPECT_FALSE(home->tabBody(0)->isVisible());
+    // The Trash tab exists only while it is selected, and the search field only on Files.
+    EXPECT_NE(home->trashView(), nullptr);
+    EXPECT_FALSE(home->searchField()->isVisible());
+    home->tabButton(0)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home->trashView(), nullptr);
+    EXPECT_TRUE(home->searchField()->isVisible());
 
     auto* buttons = home->findChild<NavButtons*>();
     ASSERT_NE(buttons, nullptr);
