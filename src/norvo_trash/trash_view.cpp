@@ -98,6 +98,20 @@ public:
     }
 };
 
+/** @brief A one-pixel line in the theme's outline-variant, read when painted. */
+class ThinDivider : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(1, 1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), ThemeController::current().scheme.outlineVariant);
+    }
+};
+
 } // namespace
 
 QString trashGoesIn(const QDateTime& goesAt, const QDateTime& now)
@@ -222,9 +236,8 @@ NorvoTrashView::NorvoTrashView(Settings settings, QWidget* parent)
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(4);
     layout->addWidget(m_progress);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setObjectName(QStringLiteral("norvoDivider"));
+    auto* divider = new ThinDivider(this);
+    divider->setFixedHeight(1);
     layout->addWidget(divider);
 
     // First load: only a spinner. Afterwards: the list, or the empty text.
