@@ -21,9 +21,11 @@ namespace norvo {
 
 StoragePage::StoragePage(QWidget* parent)
     : QWidget(parent), m_bar(new NorvoAppBar(tr("Files"), this)),
-      m_tabs(new NorvoBottomBar({{QStringLiteral("folder"), tr("Files")},
-                                 {QStringLiteral("photo_library"), tr("Photo Filer")},
-                                 {QStringLiteral("delete"), tr("Trash")}},
+      m_tabs(new NorvoBottomBar({{QStringLiteral("folder"), tr("Files"), tr("Browse the drives and folders")},
+                                 {QStringLiteral("photo_library"), tr("Photo Filer"),
+                                  tr("File the day's photos one at a time")},
+                                 {QStringLiteral("delete"), tr("Trash"),
+                                  tr("What you deleted in the last week")}},
                                 files, this)),
       m_bodies(new QStackedWidget(this))
 {
@@ -35,6 +37,7 @@ StoragePage::StoragePage(QWidget* parent)
     m_search = new BarSearchField(tr("Search this folder"), this);
     m_search->setObjectName(QStringLiteral("filesSearch"));
     m_search->setMaximumWidth(560);
+    m_search->setToolTip(tr("Search this folder and the folders in it by name"));
     m_bar->setMiddle(m_search);
     layout->addWidget(m_bar);
     layout->addWidget(m_tabs);

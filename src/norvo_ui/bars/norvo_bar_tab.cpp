@@ -50,9 +50,16 @@ void NorvoBarTab::setShowsLabel(bool withLabel)
 {
     m_withLabel = withLabel;
     // With the label gone the tab still has to tell what it is.
-    setToolTip(withLabel ? QString() : text());
+    setToolTip(withLabel ? m_hint : text());
     updateGeometry();
     update();
+}
+
+void NorvoBarTab::setHint(const QString& hint)
+{
+    m_hint = hint;
+    if (m_withLabel)
+        setToolTip(hint);
 }
 
 QFont NorvoBarTab::labelFont() const

@@ -26,6 +26,8 @@ public:
     void setSelected(bool selected);
     bool showsLabel() const { return m_withLabel; }
     void setShowsLabel(bool withLabel);
+    /** What the tab is for, as its hint; shown while the label is on the tab. */
+    void setHint(const QString& hint);
 
     /** The label as drawn in `width`: at most two lines, the second cut with an ellipsis. */
     QStringList labelLines(int width) const;
@@ -39,6 +41,7 @@ protected:
     void nextCheckState() override {}
 
 private:
+    QString m_hint;
     QFont labelFont() const;
 
     QString m_icon;

@@ -29,6 +29,7 @@ NorvoBottomBar::NorvoBottomBar(std::vector<NorvoBarItem> items, int selected, QW
     row->setSpacing(0);
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         auto* tab = new NorvoBarTab(items[i].icon, items[i].label, this);
+        tab->setHint(items[i].hint);
         row->addWidget(tab, 1);
         connect(tab, &NorvoBarTab::clicked, this, [this, i] { Q_EMIT requestSelect(i); });
         m_tabs.push_back(tab);

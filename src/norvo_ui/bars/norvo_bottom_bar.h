@@ -18,6 +18,7 @@ struct NorvoBarItem
 {
     QString icon; // a symbol name of the icon font
     QString label;
+    QString hint = {}; // the tab's hint while its label shows
 };
 
 /**
