@@ -2,18 +2,6 @@
 
 #include <norvo/plugin_registrar.h>
 
-#ifndef NORVO_PLUGIN_EXPORT
-#if defined(_WIN32)
-#ifdef NORVO_PLUGIN_BUILDING
-#define NORVO_PLUGIN_EXPORT __declspec(dllexport)
-#else
-#define NORVO_PLUGIN_EXPORT __declspec(dllimport)
-#endif
-#else
-#define NORVO_PLUGIN_EXPORT __attribute__((visibility("default")))
-#endif
-#endif
-
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -7,6 +7,17 @@
  * implementing one of the interfaces in <norvo/services/...>; the engine
  * takes ownership and calls `release` when it shuts down. */
 
+/* Marks a plug-in's registration function, the one symbol its library exports. */
+#if defined(_WIN32)
+#ifdef NORVO_PLUGIN_BUILDING
+#define NORVO_PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define NORVO_PLUGIN_EXPORT __declspec(dllimport)
+#endif
+#else
+#define NORVO_PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
