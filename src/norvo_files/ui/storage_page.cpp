@@ -1,12 +1,18 @@
 #include "norvo_files/ui/storage_page.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "norvo_files/services/photo_filer.h"
 #include "norvo_files/ui/files_text.h"
 #include "norvo_files/ui/files_view.h"
+#include "norvo_files/ui/photo_filer_tab.h"
+#include "norvo_files/ui/storage_settings_page.h"
+#include "norvo_palen_files/nav_history.h"
+#include "norvo_ui/navigation/navigator.h"
 #include "norvo_trash/photo_filer_trash.h"
 #include "norvo_trash/trash.h"
 #include "norvo_trash/trash_view.h"
@@ -39,6 +45,10 @@ StoragePage::StoragePage(QWidget* parent)
     m_search->setMaximumWidth(560);
     m_search->setToolTip(tr("Search this folder and the folders in it by name"));
     m_bar->setMiddle(m_search);
+    QToolButton* settings = NorvoAppBar::iconButton(QStringLiteral("settings"), tr("Settings"), m_bar);
+    settings->setObjectName(QStringLiteral("settingsButton"));
+    connect(settings, &QToolButton::clicked, this, &StoragePage::openSettings);
+    m_bar->addAction(settings);
     layout->addWidget(m_bar);
     layout->addWidget(m_tabs);
     layout->addWidget(m_bodies, 1);
@@ -55,6 +65,16 @@ StoragePage::StoragePage(QWidget* parent)
     tabBody(files)->layout()->addWidget(m_filesView);
 
     m_filerTrash = new PhotoFilerTrash(PhotoFiler::instance(), this);
+    m_filerTab = new PhotoFilerTab(PhotoFiler::instance(), tabBody(photoFiler));
+    tabBody(photoFiler)->layout()->addWidget(m_filerTab);
+    connect(this, &StoragePage::binCountChanged, m_filerTab, &PhotoFilerTab::setBinCount);
+    connect(m_filerTab, &PhotoFilerTab::trashRequested, this, [this] { showTab(trash); });
+    // Coming back to the app is the desktop's "resume": the filer refreshes
+    // and asks again whether the day's filing is due.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            resumed();
+    });
 
     connect(m_tabs, &NorvoBottomBar::requestSelect, this, &StoragePage::showTab);
     connect(m_search, &BarSearchField::changed, m_filesView, &FilesView::setQuery);
@@ -63,7 +83,25 @@ StoragePage::StoragePage(QWidget* parent)
         m_filesView->setQuery({});
     });
     connect(m_filesView, &FilesView::showTreeRequested, this, &StoragePage::setShowTree);
+    auto starting = m_filerTab->start();
+    Q_UNUSED(starting)
     countBin();
+}
+
+void StoragePage::resumed()
+{
+    auto resuming = m_filerTab->resumed();
+    Q_UNUSED(resuming)
+}
+
+void StoragePage::openSettings()
+{
+    Navigator* navigator = NavHistory::instance().navigator();
+    if (!navigator)
+        navigator = Navigator::of(this);
+    if (navigator)
+        navigator->pushPage([] { return new StorageSettingsPage(PhotoFiler::instance()); },
+                            {QStringLiteral("/settings"), {}});
 }
 
 StoragePage::~StoragePage() = default;

@@ -14,6 +14,7 @@ class BarSearchField;
 class FilesView;
 class NorvoAppBar;
 class NorvoBottomBar;
+class PhotoFilerTab;
 class TrashSource;
 
 /** @brief The home page: the bar, the Files / Photo Filer / Trash tabs and the selected tab's body. */
@@ -41,6 +42,9 @@ public:
     BarSearchField* searchField() const { return m_search; }
     // The Trash tab's list while that tab is selected, else null.
     NorvoTrashView* trashView() const { return m_trashView; }
+    PhotoFilerTab* photoFilerTab() const { return m_filerTab; }
+    // Opens the settings page on top.
+    void openSettings();
     bool showTree() const { return m_showTree; }
     void setShowTree(bool show);
     // Entries in the recycle bin, as last counted.
@@ -56,6 +60,7 @@ private:
     void countBin();
     void buildTrashTab();
     void trashChanged();
+    void resumed();
 
     int m_tab = files;
     int m_binCount = 0;
@@ -68,6 +73,7 @@ private:
     FilesView* m_filesView = nullptr;
     QPointer<NorvoTrashView> m_trashView;
     TrashSource* m_filerTrash = nullptr;
+    PhotoFilerTab* m_filerTab = nullptr;
 };
 
 } // namespace norvo
