@@ -1,6 +1,7 @@
 #include "norvo_files/ui/files_model.h"
 
 #include "norvo_files/services/folder_sizing.h"
+#include "norvo_files/ui/file_search.h"
 #include "norvo_files/ui/files_text.h"
 
 namespace norvo {
@@ -40,10 +41,14 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return row.entry.name;
-    case LineRole:
-        if (row.entry.isFolder())
-            return dirLine(row.path);
-        return row.entry.hasStatus ? FilesText::bytes(row.entry.size) : QString();
+    case LineRole: {
+        QString line = row.entry.isFolder() ? dirLine(row.path)
+                       : row.entry.hasStatus ? FilesText::bytes(row.entry.size)
+                                             : QString();
+        if (m_foundBelow)
+            line += QStringLiteral(" · ") + FileSearch::whereFound(row.path, *m_foundBelow);
+        return line;
+    }
     case IconRole:
         return (row.entry.isFolder() ? FilesText::folderIcon() : FilesText::iconFor(row.entry.name)).symbol;
     case IconColourRole: {
@@ -83,6 +88,15 @@ void FilesModel::reorder(QList<FileRow> rows)
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_rows = std::move(rows);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FilesModel::setFoundBelow(std::optional<QString> openFolder)
+{
+    if (m_foundBelow == openFolder)
+        return;
+    m_foundBelow = std::move(openFolder);
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {LineRole});
 }
 
 void FilesModel::setTicked(QSet<QString> ticked)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QSet>
@@ -40,6 +42,10 @@ public:
     // The same rows already put in a new order (elsewhere).
     void reorder(QList<FileRow> rows);
 
+    // Search results: each row text also says where below `openFolder` it
+    // was found; nothing for a folder's own rows.
+    void setFoundBelow(std::optional<QString> openFolder);
+
     const QSet<QString>& ticked() const { return m_ticked; }
     void setTicked(QSet<QString> ticked);
     void toggleTick(int row);
@@ -58,6 +64,7 @@ private:
     const FolderSizing& m_sizing;
     QList<FileRow> m_rows;
     QSet<QString> m_ticked;
+    std::optional<QString> m_foundBelow;
 };
 
 } // namespace norvo

@@ -24,6 +24,8 @@
 
 #include "norvo_files/services/files_settings.h"
 #include "norvo_files/services/folder_sizing.h"
+#include "norvo_files/ui/file_actions.h"
+#include "norvo_files/ui/file_search.h"
 #include "norvo_files/ui/file_row_delegate.h"
 #include "norvo_files/ui/files_model.h"
 #include "norvo_files/ui/files_panes.h"
@@ -155,6 +157,14 @@ FilesView::FilesView(bool showTree, QWidget* parent)
       m_sizing(new FolderSizing(this)),
       m_model(new FilesModel(*m_sizing, this))
 {
+    m_actions = new FileActions(*this);
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(FileSearch::kDebounceMs);
+    // A coarse timer may fire 5% early: the wait after the last key is a promise.
+    m_searchTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { detach(search(FileSearch::needleOf(m_query)), "files search"); });
+    connect(m_actions, &FileActions::changed, this, [this] { refreshChrome(); });
     setObjectName(QStringLiteral("filesView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +211,11 @@ FilesView::FilesView(bool showTree, QWidget* parent)
     detach(start(), "files");
 }
 
-FilesView::~FilesView() = default;
+FilesView::~FilesView()
+{
+    // A walk still running on another thread stops at its next entry.
+    ++*m_searchPass;
+}
 
 // ------------------------------------------------------------------ building
 
@@ -285,6 +299,21 @@ QWidget* FilesView::buildMain()
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(4);
     column->addWidget(m_progress);
+
+    m_busyBar = new QProgressBar(m_right);
+    m_busyBar->setObjectName(QStringLiteral("filesBusyBar"));
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setFixedHeight(4);
+    column->addWidget(m_busyBar);
+    m_busyText = new QLabel(m_right);
+    m_busyText->setObjectName(QStringLiteral("filesBusy"));
+    m_busyText->setContentsMargins(16, 2, 16, 2);
+    column->addWidget(m_busyText);
+    m_caption = new QLabel(m_right);
+    m_caption->setObjectName(QStringLiteral("filesSearchCaption"));
+    m_caption->setContentsMargins(16, 2, 16, 2);
+    column->addWidget(m_caption);
 
     column->addWidget(new ThinLine(m_right));
 
@@ -395,6 +424,15 @@ QWidget* FilesView::buildToolbar()
     connect(m_tickAll, &NorvoToolButton::clicked, this, &FilesView::tickAll);
     connect(m_untickAll, &NorvoToolButton::clicked, this, [this] { m_model->setTicked({}); });
     connect(m_refresh, &NorvoToolButton::clicked, this, [this] { detach(reload(), "files"); });
+    connect(m_info, &NorvoToolButton::clicked, this, [this] { detach(m_actions->info(), "files"); });
+    connect(m_undo, &NorvoToolButton::clicked, this, [this] { detach(m_actions->undoLast(), "files"); });
+    connect(m_newFolder, &NorvoToolButton::clicked, this, [this] { detach(m_actions->newFolder(), "files"); });
+    connect(m_newFile, &NorvoToolButton::clicked, this, [this] { detach(m_actions->newFile(), "files"); });
+    connect(m_copyTo, &NorvoToolButton::clicked, this, [this] { detach(m_actions->copyOrMove(false), "files"); });
+    connect(m_moveTo, &NorvoToolButton::clicked, this, [this] { detach(m_actions->copyOrMove(true), "files"); });
+    connect(m_share, &NorvoToolButton::clicked, this, [this] { detach(m_actions->share(), "files"); });
+    connect(m_rename, &NorvoToolButton::clicked, this, [this] { detach(m_actions->rename(), "files"); });
+    connect(m_delete, &NorvoToolButton::clicked, this, [this] { detach(m_actions->deleteTicked(), "files"); });
     return scroller;
 }
 
@@ -471,7 +509,7 @@ QString FilesView::title() const
 void FilesView::refreshChrome()
 {
     const qsizetype n = m_model->ticked().size();
-    const bool idle = true; // nothing long runs yet
+    const bool idle = !m_actions->busy();
     const bool open = !m_folder.isEmpty();
     const bool rows = m_model->rowCount() > 0;
     const bool all = m_model->allTicked();
@@ -481,7 +519,7 @@ void FilesView::refreshChrome()
     m_title->setText(title());
 
     m_info->setEnabled(n == 1 && idle);
-    m_undo->setEnabled(false); // no step is recorded yet
+    m_undo->setEnabled(m_actions->canUndo());
     m_tickAll->setVisible(!all);
     m_untickAll->setVisible(all);
     m_tickAll->setEnabled(rows);
@@ -497,7 +535,15 @@ void FilesView::refreshChrome()
 
     m_ticked->setVisible(n > 0);
     m_ticked->setText(QString::number(n) + QStringLiteral(" ticked"));
-    m_progress->setVisible(m_loading);
+    m_progress->setVisible(m_loading || m_searching);
+    m_busyBar->setVisible(m_actions->busy().has_value());
+    m_busyText->setVisible(m_actions->busy().has_value());
+    m_busyText->setText(m_actions->busy().value_or(QString()));
+    m_caption->setVisible(m_foundShown && !m_searching);
+    m_caption->setText(m_foundShown && !m_searching ? FileSearch::caption(m_model->rowCount()) : QString());
+    m_empty->setText(!m_foundShown  ? QStringLiteral("Nothing in this folder.")
+                     : m_searching ? QStringLiteral("Searching…")
+                                   : QStringLiteral("Nothing found."));
     m_rowsOrEmpty->setCurrentIndex(!rows && !m_loading ? 1 : 0);
 }
 
@@ -626,6 +672,15 @@ QCoro::Task<void> FilesView::start()
 QCoro::Task<void> FilesView::open(QString path)
 {
     QPointer<FilesView> self(this);
+    if (path != m_folder && m_foundShown) {
+        // Another folder ends the search, and the field is emptied with it.
+        ++*m_searchPass;
+        m_searchTimer->stop();
+        m_foundShown = false;
+        m_searching = false;
+        m_model->setFoundBelow(std::nullopt);
+        Q_EMIT clearQueryRequested();
+    }
     m_folder = path;
     m_loading = true;
     m_model->setTicked({});
@@ -648,12 +703,15 @@ QCoro::Task<void> FilesView::open(QString path)
     QList<FileRow> rows = co_await sorting;
     if (!self || m_folder != path)
         co_return;
-    m_model->setRows(std::move(rows));
+    m_entries = rows;
     m_loading = false;
-    if (choice != m_sort) // the sort changed while sorting
-        rearrange();
-    m_list->scrollToTop();
-    measureRows();
+    if (!m_foundShown) { // results on screen keep their rows until the search runs again
+        m_model->setRows(std::move(rows));
+        if (choice != m_sort) // the sort changed while sorting
+            rearrange();
+        m_list->scrollToTop();
+        measureRows();
+    }
     refreshChrome();
 
     QStringList folders;
@@ -672,7 +730,103 @@ QCoro::Task<void> FilesView::reload()
         co_return;
     m_treeState.forget(m_folder);
     m_sizing->forgetSettled();
+    QPointer<FilesView> self(this);
     co_await open(m_folder);
+    if (!self)
+        co_return;
+    const QString needle = FileSearch::needleOf(m_query);
+    if (m_foundShown && !needle.isEmpty())
+        co_await search(needle);
+}
+
+// ------------------------------------------------------------------ search
+
+void FilesView::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    searchSoon();
+}
+
+void FilesView::searchSoon()
+{
+    m_searchTimer->stop();
+    if (!FileSearch::needleOf(m_query).isEmpty()) {
+        m_searchTimer->start();
+        return;
+    }
+    ++*m_searchPass;
+    endSearch();
+}
+
+void FilesView::endSearch()
+{
+    const bool wasShown = m_foundShown;
+    m_foundShown = false;
+    m_searching = false;
+    m_model->setFoundBelow(std::nullopt);
+    m_model->setTicked({});
+    if (wasShown)
+        showEntries();
+    refreshChrome();
+}
+
+void FilesView::showEntries()
+{
+    m_model->setRows(m_entries);
+    rearrange();
+    measureRows();
+}
+
+QCoro::Task<void> FilesView::search(QString needle)
+{
+    if (m_folder.isEmpty())
+        co_return;
+    QPointer<FilesView> self(this);
+    const int n = ++*m_searchPass;
+    m_searching = true;
+    m_foundShown = true;
+    m_model->setTicked({});
+    m_model->setRows({});
+    m_model->setFoundBelow(m_folder);
+    refreshChrome();
+
+    const bool hide = FilesSettings::instance().hideHidden();
+    QFuture<FileSearch::Outcome> walking =
+        QtConcurrent::run([folder = m_folder, needle, hide, pass = m_searchPass, n] {
+            return FileSearch::walk(folder, needle, hide, *pass, n);
+        });
+    FileSearch::Outcome outcome = co_await walking;
+    // A newer search, an emptied field or another folder owns the view now.
+    if (!self || outcome.stopped || n != *m_searchPass)
+        co_return;
+    ++m_arrangePass;
+    m_model->setRows(FilesSort::arranged(std::move(outcome.found), m_sort,
+                                         [this](const QString& f) { return m_sizing->sortSize(f); }));
+    m_searching = false;
+    m_list->scrollToTop();
+    measureRows();
+    refreshChrome();
+
+    QStringList folders;
+    for (const FileRow& row : m_model->rows())
+        if (row.entry.isFolder())
+            folders.append(row.path);
+    if (!folders.isEmpty())
+        detach(m_sizing->sizeFolders(folders), "folder sizes");
+}
+
+QList<FileRow> FilesView::selection() const
+{
+    QList<FileRow> out;
+    const QSet<QString>& ticked = m_model->ticked();
+    if (ticked.isEmpty())
+        return out;
+    for (const FileRow& row : m_model->rows())
+        if (ticked.contains(row.path))
+            out.append(row);
+    return out;
 }
 
 void FilesView::refreshFromOutside()
@@ -723,6 +877,8 @@ void FilesView::tapRow(int row, bool onTickBox)
     const FileRow& tapped = m_model->rows().at(row);
     if (tapped.entry.isFolder())
         detach(open(tapped.path), "files");
+    else
+        detach(m_actions->openFile(tapped), "files");
 }
 
 bool FilesView::eventFilter(QObject* watched, QEvent* event)

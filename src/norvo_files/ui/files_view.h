@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include <QHash>
@@ -24,6 +26,7 @@ class QToolButton;
 
 namespace norvo {
 
+class FileActions;
 class FileRowDelegate;
 class FilesModel;
 class FolderSizing;
@@ -56,7 +59,8 @@ public:
     // What the home page passes in.
     void setShowTree(bool show);
     bool showTree() const { return m_showTree; }
-    void setQuery(const QString& query) { m_query = query; }
+    // A changed text starts a search 300 ms after the last change; an empty one ends it.
+    void setQuery(const QString& query);
     // Something outside changed the disk (the Trash put items back): read again.
     void refreshFromOutside();
 
@@ -69,6 +73,12 @@ public:
     FilesModel* model() const { return m_model; }
     FolderTreeState& treeState() { return m_treeState; }
     FolderSizing& sizing() const { return *m_sizing; }
+    FileActions& actions() const { return *m_actions; }
+    // The ticked rows among those on screen (search results when shown), in row order.
+    QList<FileRow> selection() const;
+    // Search results are on screen instead of the folder's rows.
+    bool showsFound() const { return m_foundShown; }
+    bool isSearching() const { return m_searching; }
     bool canGoUp() const;
     // The header's title: the root's label for a root, else the folder's name.
     QString title() const;
@@ -85,6 +95,8 @@ public:
     void tickAll();
     // Taps on a row as the list reports them: on the tick box or elsewhere.
     void tapRow(int row, bool onTickBox);
+    // Runs a search for `needle` (trimmed, lower case) below the open folder now.
+    QCoro::Task<void> search(QString needle);
 
 Q_SIGNALS:
     void showTreeRequested(bool show);
@@ -114,6 +126,9 @@ private:
     void rearrange();
     QCoro::Task<void> rearrangeAway(int pass);
     QHash<QString, qint64> folderBytes(const QList<FileRow>& rows) const;
+    void searchSoon();
+    void endSearch();
+    void showEntries();
 
     // Home page arguments
     bool m_showTree;
@@ -131,8 +146,18 @@ private:
     int m_rowsWidth = 0;
     std::optional<std::tuple<QString, qsizetype, QString>> m_rowsWidthKey;
 
+    // The open folder's rows, kept while search results are on screen.
+    QList<FileRow> m_entries;
+    bool m_foundShown = false;
+    bool m_searching = false;
+    // Shared with the walk's thread: a search whose number is no longer
+    // current stops before the next entry it would look at.
+    std::shared_ptr<std::atomic<int>> m_searchPass = std::make_shared<std::atomic<int>>(0);
+    class QTimer* m_searchTimer = nullptr;
+
     FolderSizing* m_sizing;
     FilesModel* m_model;
+    FileActions* m_actions = nullptr;
     FileRowDelegate* m_delegate = nullptr;
 
     // Widgets
@@ -163,6 +188,9 @@ private:
     NorvoToolButton* m_refresh = nullptr;
     QLabel* m_ticked = nullptr;
     QProgressBar* m_progress = nullptr;
+    QProgressBar* m_busyBar = nullptr;
+    QLabel* m_busyText = nullptr;
+    QLabel* m_caption = nullptr;
     QStackedWidget* m_rowsOrEmpty = nullptr;
     QListView* m_list = nullptr;
     QLabel* m_empty = nullptr;
