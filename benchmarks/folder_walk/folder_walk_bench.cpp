@@ -1,8 +1,11 @@
-// folder_walk_bench sizes|count|list DIR
+// folder_walk_bench sizes|count|list DIR | search DIR NEEDLE
 //   sizes: the walk of the folder-size pass (lengths and subfolder totals)
 //   count: the walk without lengths, as the check of a remembered total
 //   list:  a folder's listing with statuses, sorted by name as the view does
-// Prints one line: "files=N bytes=N seconds=S" (list: "entries=N seconds=S").
+//   search: the Files tab's search walk below DIR for NEEDLE, hidden entries
+//           included, up to its 500-result limit
+// Prints one line: "files=N bytes=N seconds=S" (list: "entries=N seconds=S",
+// search: "found=N seconds=S").
 #include <cstdio>
 #include <cstring>
 
@@ -11,14 +14,26 @@
 
 #include "norvo_files/services/file_browser.h"
 #include "norvo_files/services/folder_walk_core.h"
+#include "norvo_files/ui/file_search.h"
 
 using namespace norvo;
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && !std::strcmp(argv[1], "search")) {
+        const QString dir = QString::fromLocal8Bit(argv[2]);
+        const QString needle = FileSearch::needleOf(QString::fromLocal8Bit(argv[3]));
+        const std::atomic<int> pass{0};
+        QElapsedTimer clock;
+        clock.start();
+        const FileSearch::Outcome found = FileSearch::walk(dir, needle, false, pass, 0);
+        const double s = clock.nsecsElapsed() / 1e9;
+        std::printf("found=%lld seconds=%.6f\n", (long long)found.found.size(), s);
+        return 0;
+    }
     if (argc != 3 || (std::strcmp(argv[1], "sizes") && std::strcmp(argv[1], "count") &&
                       std::strcmp(argv[1], "list"))) {
-        std::fprintf(stderr, "usage: %s sizes|count|list DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s sizes|count|list DIR | search DIR NEEDLE\n", argv[0]);
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[2]);

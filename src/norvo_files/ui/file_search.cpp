@@ -1,5 +1,6 @@
 #include "norvo_files/ui/file_search.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "norvo_trash/trash_paths.h"
@@ -70,6 +72,16 @@ private:
     bool m_asciiNeedle;
 };
 
+// The kernel's record of one directory entry, as getdents64 writes it.
+struct LinuxDirent
+{
+    quint64 d_ino;
+    qint64 d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
 struct Hit
 {
     QByteArray path;
@@ -78,42 +90,43 @@ struct Hit
 
 } // namespace
 
-Outcome walk(const QString& folder, const QString& needle, bool hideHidden,
-             const std::atomic<int>& pass, int wanted, int limit)
-{
-    Outcome out;
-    const Matcher matcher(needle);
-    std::vector<QByteArray> stack{TrashPaths::toNative(folder)};
-    std::vector<Hit> hits;
-    auto stale = [&] { return pass.load(std::memory_order_relaxed) != wanted; };
+namespace {
 
-    while (!stack.empty() && int(hits.size()) < limit) {
-        const QByteArray dirPath = std::move(stack.back());
-        stack.pop_back();
-        const int fd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-        DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-        if (!dir) {
-            const int error = errno;
-            if (fd >= 0)
-                ::close(fd);
-            debugLog(kLog, QString::fromLocal8Bit(std::strerror(error)) % QStringLiteral(" ") %
-                               TrashPaths::fromNative(dirPath));
-            continue;
+enum class Read { whole, full, stale };
+
+// Reads one folder: its matching entries go to `hits` (no more than `room`
+// of them: reading stops at once at the last), its folders to `folders`, both
+// in the order read. Entries are read with getdents64 straight into one
+// buffer: the C library's directory stream adds a status and two
+// descriptor-flag calls per folder, more than the reading itself on a tree
+// of small folders.
+template <typename Stale>
+Read readFolder(const QByteArray& dirPath, const Matcher& matcher, bool hideHidden,
+                const Stale& stale, std::vector<char>& buffer, std::vector<Hit>& hits, size_t room,
+                std::vector<QByteArray>& folders)
+{
+    const int fd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(" ") %
+                           TrashPaths::fromNative(dirPath));
+        return Read::whole;
+    }
+    const bool slash = dirPath.endsWith('/');
+    size_t found = 0;
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
+        if (got <= 0) {
+            if (got < 0)
+                debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(" ") %
+                                   TrashPaths::fromNative(dirPath));
+            break;
         }
-        const bool slash = dirPath.endsWith('/');
-        while (int(hits.size()) < limit) {
+        for (long at = 0; at < got;) {
+            const auto* d = reinterpret_cast<const LinuxDirent*>(buffer.data() + at);
+            at += d->d_reclen;
             if (stale()) {
-                ::closedir(dir);
-                out.stopped = true;
-                return out;
-            }
-            errno = 0;
-            const dirent* d = ::readdir(dir);
-            if (!d) {
-                if (errno != 0)
-                    debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) %
-                                       QStringLiteral(" ") % TrashPaths::fromNative(dirPath));
-                break;
+                ::close(fd);
+                return Read::stale;
             }
             const char* name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -123,7 +136,7 @@ Outcome walk(const QString& folder, const QString& needle, bool hideHidden,
             unsigned char type = d->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat st;
-                if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                     continue;
                 type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
             }
@@ -133,16 +146,66 @@ Outcome walk(const QString& folder, const QString& needle, bool hideHidden,
             const bool isMatch = matcher.matches(name, length);
             if (type != DT_DIR && !isMatch)
                 continue;
-            QByteArray path = dirPath;
+            QByteArray path;
+            path.reserve(dirPath.size() + qsizetype(length) + 1);
+            path.append(dirPath);
             if (!slash)
                 path.append('/');
             path.append(name, qsizetype(length));
             if (isMatch)
                 hits.push_back({path, type == DT_DIR});
             if (type == DT_DIR)
-                stack.push_back(std::move(path));
+                folders.push_back(std::move(path));
+            if (isMatch && ++found >= room) {
+                ::close(fd);
+                return Read::full;
+            }
         }
-        ::closedir(dir);
+    }
+    ::close(fd);
+    return Read::whole;
+}
+
+// One thread, last folder found read first: the order that decides which
+// results a search that reaches the limit keeps.
+template <typename Stale>
+bool walkInOrder(const QByteArray& top, const Matcher& matcher, bool hideHidden, const Stale& stale,
+                 int limit, std::vector<Hit>& hits)
+{
+    std::vector<QByteArray> stack{top};
+    std::vector<QByteArray> folders;
+    std::vector<char> buffer(64 * 1024);
+    while (!stack.empty() && int(hits.size()) < limit) {
+        const QByteArray dirPath = std::move(stack.back());
+        stack.pop_back();
+        folders.clear();
+        if (readFolder(dirPath, matcher, hideHidden, stale, buffer, hits,
+                       size_t(limit) - hits.size(), folders) == Read::stale)
+            return false;
+        for (QByteArray& f : folders)
+            stack.push_back(std::move(f));
+    }
+    return true;
+}
+
+} // namespace
+
+Outcome walk(const QString& folder, const QString& needle, bool hideHidden,
+             const std::atomic<int>& pass, int wanted, int limit)
+{
+    Outcome out;
+    const Matcher matcher(needle);
+    const QByteArray top = TrashPaths::toNative(folder);
+    std::vector<Hit> hits;
+    auto stale = [&] { return pass.load(std::memory_order_relaxed) != wanted; };
+
+    // One thread: on a busy two-core machine a second walker measured no
+    // faster, and the order of reading decides which results a search that
+    // reaches the limit keeps.
+    const bool fresh = walkInOrder(top, matcher, hideHidden, stale, limit, hits);
+    if (!fresh) {
+        out.stopped = true;
+        return out;
     }
     if (stale()) {
         out.stopped = true;
