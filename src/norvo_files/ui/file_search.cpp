@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <dirent.h>
@@ -101,16 +102,10 @@ enum class Read { whole, full, stale };
 // descriptor-flag calls per folder, more than the reading itself on a tree
 // of small folders.
 template <typename Stale>
-Read readFolder(const QByteArray& dirPath, const Matcher& matcher, bool hideHidden,
+Read readFolder(int fd, const QByteArray& dirPath, const Matcher& matcher, bool hideHidden,
                 const Stale& stale, std::vector<char>& buffer, std::vector<Hit>& hits, size_t room,
                 std::vector<QByteArray>& folders)
 {
-    const int fd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(" ") %
-                           TrashPaths::fromNative(dirPath));
-        return Read::whole;
-    }
     const bool slash = dirPath.endsWith('/');
     size_t found = 0;
     for (;;) {
@@ -124,10 +119,8 @@ Read readFolder(const QByteArray& dirPath, const Matcher& matcher, bool hideHidd
         for (long at = 0; at < got;) {
             const auto* d = reinterpret_cast<const LinuxDirent*>(buffer.data() + at);
             at += d->d_reclen;
-            if (stale()) {
-                ::close(fd);
+            if (stale())
                 return Read::stale;
-            }
             const char* name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
@@ -156,34 +149,73 @@ Read readFolder(const QByteArray& dirPath, const Matcher& matcher, bool hideHidd
                 hits.push_back({path, type == DT_DIR});
             if (type == DT_DIR)
                 folders.push_back(std::move(path));
-            if (isMatch && ++found >= room) {
-                ::close(fd);
+            if (isMatch && ++found >= room)
                 return Read::full;
-            }
         }
     }
-    ::close(fd);
     return Read::whole;
 }
 
-// One thread, last folder found read first: the order that decides which
-// results a search that reaches the limit keeps.
+/** An open folder that its subfolders waiting on the stack are opened from. */
+struct OpenFolder
+{
+    int fd;
+    int& open;
+    OpenFolder(int f, int& counter) : fd(f), open(counter) { ++open; }
+    ~OpenFolder()
+    {
+        ::close(fd);
+        --open;
+    }
+};
+
+struct Waiting
+{
+    QByteArray path;
+    // Opening by name from the parent spares the kernel a lookup of the
+    // whole path for every folder; the parent stays open until its last
+    // subfolder is taken. Without a parent, the path is opened.
+    std::shared_ptr<OpenFolder> parent;
+    qsizetype nameAt = 0;
+};
+
+// Folders kept open for their subfolders: with last-found-first order at most
+// one per level, so only a tree deeper than this falls back to whole paths.
+constexpr int kMaxOpen = 128;
+
+// Last folder found read first: the order that decides which results a
+// search that reaches the limit keeps.
 template <typename Stale>
 bool walkInOrder(const QByteArray& top, const Matcher& matcher, bool hideHidden, const Stale& stale,
                  int limit, std::vector<Hit>& hits)
 {
-    std::vector<QByteArray> stack{top};
+    int open = 0;
+    std::vector<Waiting> stack;
+    stack.push_back({top, nullptr, 0});
     std::vector<QByteArray> folders;
     std::vector<char> buffer(64 * 1024);
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
     while (!stack.empty() && int(hits.size()) < limit) {
-        const QByteArray dirPath = std::move(stack.back());
+        Waiting next = std::move(stack.back());
         stack.pop_back();
+        const int fd = next.parent
+                           ? ::openat(next.parent->fd, next.path.constData() + next.nameAt, kFlags)
+                           : ::open(next.path.constData(), kFlags);
+        next.parent.reset();
+        if (fd < 0) {
+            debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(" ") %
+                               TrashPaths::fromNative(next.path));
+            continue;
+        }
+        auto here = std::make_shared<OpenFolder>(fd, open);
         folders.clear();
-        if (readFolder(dirPath, matcher, hideHidden, stale, buffer, hits,
+        if (readFolder(fd, next.path, matcher, hideHidden, stale, buffer, hits,
                        size_t(limit) - hits.size(), folders) == Read::stale)
             return false;
+        const qsizetype nameAt = next.path.size() + (next.path.endsWith('/') ? 0 : 1);
+        const bool keep = open <= kMaxOpen;
         for (QByteArray& f : folders)
-            stack.push_back(std::move(f));
+            stack.push_back({std::move(f), keep ? here : nullptr, nameAt});
     }
     return true;
 }
