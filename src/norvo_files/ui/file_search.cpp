@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -160,8 +163,8 @@ Read readFolder(int fd, const QByteArray& dirPath, const Matcher& matcher, bool 
 struct OpenFolder
 {
     int fd;
-    int& open;
-    OpenFolder(int f, int& counter) : fd(f), open(counter) { ++open; }
+    std::atomic<int>& open;
+    OpenFolder(int f, std::atomic<int>& counter) : fd(f), open(counter) { ++open; }
     ~OpenFolder()
     {
         ::close(fd);
@@ -183,41 +186,148 @@ struct Waiting
 // one per level, so only a tree deeper than this falls back to whole paths.
 constexpr int kMaxOpen = 128;
 
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+
+// Opens a waiting folder; -1 (logged) when it cannot be opened.
+int openWaiting(Waiting& next)
+{
+    const int fd = next.parent
+                       ? ::openat(next.parent->fd, next.path.constData() + next.nameAt, kOpenFlags)
+                       : ::open(next.path.constData(), kOpenFlags);
+    next.parent.reset();
+    if (fd < 0)
+        debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(" ") %
+                           TrashPaths::fromNative(next.path));
+    return fd;
+}
+
+// Puts a read folder's subfolders on `stack`, each opened from it later.
+void pushFolders(const Waiting& read, const std::shared_ptr<OpenFolder>& here,
+                 std::vector<QByteArray>& folders, std::vector<Waiting>& stack)
+{
+    const qsizetype nameAt = read.path.size() + (read.path.endsWith('/') ? 0 : 1);
+    const bool keep = here->open.load(std::memory_order_relaxed) <= kMaxOpen;
+    for (QByteArray& f : folders)
+        stack.push_back({std::move(f), keep ? here : nullptr, nameAt});
+}
+
 // Last folder found read first: the order that decides which results a
 // search that reaches the limit keeps.
 template <typename Stale>
 bool walkInOrder(const QByteArray& top, const Matcher& matcher, bool hideHidden, const Stale& stale,
                  int limit, std::vector<Hit>& hits)
 {
-    int open = 0;
+    std::atomic<int> open{0};
     std::vector<Waiting> stack;
     stack.push_back({top, nullptr, 0});
     std::vector<QByteArray> folders;
     std::vector<char> buffer(64 * 1024);
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
     while (!stack.empty() && int(hits.size()) < limit) {
         Waiting next = std::move(stack.back());
         stack.pop_back();
-        const int fd = next.parent
-                           ? ::openat(next.parent->fd, next.path.constData() + next.nameAt, kFlags)
-                           : ::open(next.path.constData(), kFlags);
-        next.parent.reset();
-        if (fd < 0) {
-            debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(" ") %
-                               TrashPaths::fromNative(next.path));
+        const int fd = openWaiting(next);
+        if (fd < 0)
             continue;
-        }
         auto here = std::make_shared<OpenFolder>(fd, open);
         folders.clear();
         if (readFolder(fd, next.path, matcher, hideHidden, stale, buffer, hits,
                        size_t(limit) - hits.size(), folders) == Read::stale)
             return false;
-        const qsizetype nameAt = next.path.size() + (next.path.endsWith('/') ? 0 : 1);
-        const bool keep = open <= kMaxOpen;
-        for (QByteArray& f : folders)
-            stack.push_back({std::move(f), keep ? here : nullptr, nameAt});
+        pushFolders(next, here, folders, stack);
     }
     return true;
+}
+
+// Several walkers, each with its own stack, hand the oldest half of theirs
+// to a shared pool only while another walker waits for work, so they rarely
+// meet at the lock. Below the limit every matching entry is found whatever
+// the order; a walk that reaches the limit reports `full` and is done again
+// by walkInOrder, which decides which results are kept. False when stale.
+template <typename Stale>
+bool walkTogether(const QByteArray& top, const Matcher& matcher, bool hideHidden,
+                  const Stale& stale, int limit, int threads, std::vector<Hit>& hits, bool& full)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Waiting> pool;
+    int idle = 0;
+    std::atomic<bool> done{false};
+    bool wentStale = false;
+    full = false;
+    std::atomic<int> hungry{0};
+    std::atomic<int> open{0};
+    std::atomic<qsizetype> found{0};
+
+    auto worker = [&](std::vector<Waiting> stack) {
+        std::vector<Hit> mine;
+        std::vector<QByteArray> folders;
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            if (stack.empty()) {
+                std::unique_lock lock(mutex);
+                ++idle;
+                ++hungry;
+                while (pool.empty() && !done) {
+                    if (idle == threads) {
+                        done = true;
+                        wake.notify_all();
+                        break;
+                    }
+                    wake.wait(lock);
+                }
+                --hungry;
+                --idle;
+                if (done)
+                    break;
+                stack.push_back(std::move(pool.back()));
+                pool.pop_back();
+            }
+            Waiting next = std::move(stack.back());
+            stack.pop_back();
+            const int fd = openWaiting(next);
+            if (fd < 0)
+                continue;
+            auto here = std::make_shared<OpenFolder>(fd, open);
+            folders.clear();
+            const size_t before = mine.size();
+            const Read read = readFolder(fd, next.path, matcher, hideHidden, stale, buffer, mine,
+                                         size_t(limit), folders);
+            const bool reached = found.fetch_add(qsizetype(mine.size() - before)) +
+                                     qsizetype(mine.size() - before) >=
+                                 limit;
+            if (read == Read::stale || reached) {
+                std::lock_guard lock(mutex);
+                wentStale = wentStale || read == Read::stale;
+                full = full || reached;
+                done = true;
+                wake.notify_all();
+                break;
+            }
+            pushFolders(next, here, folders, stack);
+            if (hungry.load(std::memory_order_relaxed) > 0 && stack.size() > 1) {
+                std::lock_guard lock(mutex);
+                const auto half = stack.begin() + qsizetype(stack.size() / 2);
+                pool.insert(pool.end(), std::make_move_iterator(stack.begin()),
+                            std::make_move_iterator(half));
+                stack.erase(stack.begin(), half);
+                wake.notify_all();
+            }
+            if (done.load(std::memory_order_relaxed)) // another walker ended the search
+                break;
+        }
+        std::lock_guard lock(mutex);
+        hits.insert(hits.end(), std::make_move_iterator(mine.begin()),
+                    std::make_move_iterator(mine.end()));
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back(worker, std::vector<Waiting>{});
+    std::vector<Waiting> first;
+    first.push_back({top, nullptr, 0});
+    worker(std::move(first));
+    for (std::thread& t : helpers)
+        t.join();
+    return !wentStale;
 }
 
 } // namespace
@@ -231,10 +341,15 @@ Outcome walk(const QString& folder, const QString& needle, bool hideHidden,
     std::vector<Hit> hits;
     auto stale = [&] { return pass.load(std::memory_order_relaxed) != wanted; };
 
-    // One thread: on a busy two-core machine a second walker measured no
-    // faster, and the order of reading decides which results a search that
-    // reaches the limit keeps.
-    const bool fresh = walkInOrder(top, matcher, hideHidden, stale, limit, hits);
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 2);
+    bool full = false;
+    bool fresh = threads > 1
+                     ? walkTogether(top, matcher, hideHidden, stale, limit, threads, hits, full)
+                     : walkInOrder(top, matcher, hideHidden, stale, limit, hits);
+    if (fresh && full) {
+        hits.clear();
+        fresh = walkInOrder(top, matcher, hideHidden, stale, limit, hits);
+    }
     if (!fresh) {
         out.stopped = true;
         return out;
