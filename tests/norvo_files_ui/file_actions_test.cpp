@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "files_ui_fixture.h"
+#include "norvo/services/service_registry.h"
+#include "norvo/services/share.h"
 #include "norvo_files/ui/file_actions.h"
 #include "norvo_files/ui/files_view.h"
 #include "norvo_files/ui/folder_chooser_page.h"
@@ -329,6 +331,86 @@ TEST_F(FileActionsTest, OnlyTheNewestFiftyStepsCanBeUndone)
     runSync(view->actions().undoLast());
     EXPECT_EQ(NotificationBar::lastMessage(), "Undone: 50");
     EXPECT_EQ(view->actions().stepCount(), 49);
+}
+
+} // namespace
+
+namespace {
+
+QStringList labelsOn(const Navigator& navigator)
+{
+    QStringList out;
+    if (Route* top = navigator.top(); top && top->widget())
+        for (QLabel* label : top->widget()->findChildren<QLabel*>())
+            out.append(label->text());
+    return out;
+}
+
+TEST_F(FileActionsTest, InformationTellsKindSizeAndPlaceAndCanRename)
+{
+    roots.dir.file("home/Docs/report.pdf", QByteArray(1536, 'x'));
+    openView(roots.home("Docs"));
+    tick({"report.pdf"});
+    press("Info");
+    ASSERT_TRUE(waitUntil([&] { return labelsOn(navigator).contains("Information"); }));
+    const QStringList labels = labelsOn(navigator);
+    for (const char* text :
+         {"Name", "report.pdf", "Kind", "PDF file", "Size", "1.5 KB", "Modified", "Where"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(labels.contains(roots.home("Docs")));
+}
+
+TEST_F(FileActionsTest, DeletingAFoundRowRunsTheSearchAgain)
+{
+    roots.dir.file("home/Docs/plan.txt", "p");
+    roots.dir.file("home/plan b.txt", "b");
+    openView();
+    view->setQuery("plan");
+    ASSERT_TRUE(waitUntil([&] { return view->showsFound() && view->model()->rowCount() == 2; }));
+    view->model()->setTicked({roots.home("Docs/plan.txt")});
+    press("Delete");
+    ASSERT_TRUE(says("Moved 1 item to the Trash."));
+    ASSERT_TRUE(waitUntil([&] {
+        return !view->isSearching() && rowNames(*view->model()) == QStringList({"plan b.txt"});
+    }));
+    EXPECT_TRUE(view->showsFound());
+}
+
+} // namespace
+
+namespace {
+
+// No share sheet exists here: a stand-in records what it was handed.
+class RecordingShare : public Share
+{
+public:
+    explicit RecordingShare(QStringList& got) : m_got(got) {}
+    QCoro::Task<ShareResult> shareFiles(ShareRequest request) override
+    {
+        m_got = request.paths;
+        co_return ShareResult{ShareOutcome::shared, {}};
+    }
+
+private:
+    QStringList& m_got;
+};
+
+TEST_F(FileActionsTest, ShareHandsOverTheTickedFilesOnlyAndAFailedOpenIsSaid)
+{
+    roots.dir.file("home/a.txt", "a");
+    roots.dir.file("home/Folder/b.txt", "b");
+    QStringList shared;
+    ServiceRegistry::instance().put<Share>(std::make_unique<RecordingShare>(shared));
+    openView();
+    tick({"Folder", "a.txt"});
+    press("Share");
+    EXPECT_TRUE(waitUntil([&] { return shared == QStringList({roots.home("a.txt")}); }));
+    ServiceRegistry::instance().clear();
+
+    // No launcher here, so the file cannot be opened, and the user hears it.
+    view->model()->setTicked({});
+    view->tapRow(1, false);
+    EXPECT_TRUE(says("Could not open \"a.txt\"."));
 }
 
 } // namespace
