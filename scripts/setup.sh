@@ -17,7 +17,7 @@ packages=(
     # fonts
     fonts-roboto fonts-noto-color-emoji
     # looking at the app and measuring it against reference tools
-    xvfb xauth imagemagick libglib2.0-bin fd-find ncdu
+    xvfb xauth imagemagick libglib2.0-bin fd-find ncdu bc
     # opening files with their default application
     xdg-utils
 )

@@ -438,48 +438,91 @@ QCoro::Task<QList<TrashEntry>> NorvoTrash::putAll(QStringList paths,
     const QStringList roots = paths.isEmpty() ? QStringList() : co_await m_roots();
     QList<TrashEntry> made;
     std::exception_ptr failure;
-    for (const QString& path : paths) {
-        if (onItem)
-            onItem(TrashPaths::nameOf(path, kStyle));
-        const QString binFolder = binIn(path, roots);
-        if (TrashPaths::inside(path, binFolder, kStyle))
+    qsizetype next = 0;
+    while (next < paths.size() && !failure) {
+        // Paths that go to one bin are recorded together: one locked index
+        // update for the whole run of them instead of one per item.
+        const QString binFolder = binIn(paths.at(next), roots);
+        QStringList batch;
+        for (; next < paths.size() && binIn(paths.at(next), roots) == binFolder; ++next) {
+            if (TrashPaths::inside(paths.at(next), binFolder, kStyle)) {
+                if (onItem)
+                    onItem(TrashPaths::nameOf(paths.at(next), kStyle));
+                continue;
+            }
+            batch.append(paths.at(next));
+        }
+        if (batch.isEmpty())
             continue;
+        // The entries are on disk before the items move: whatever stops us
+        // between the two steps, an item is never in the bin unlisted. A
+        // missing item ends the run there, as it ends the whole put.
+        struct Recorded
+        {
+            QList<TrashEntry> entries;
+            std::optional<FileSystemError> missing;
+        };
+        Recorded recorded;
         try {
-            // The entry is on disk before the item moves: whatever stops us
-            // between the two steps, the item is never in the bin unlisted.
-            const TrashEntry entry = co_await offThread([path, binFolder] {
-                const TrashEntity entity = TrashPaths::entity(path);
-                if (!entity.exists())
-                    throw FileSystemError(QStringLiteral("It is gone"), path, ENOENT);
-                TrashEntry e;
-                e.from = path;
-                e.folder = entity.isFolder();
+            recorded = co_await offThread([batch, binFolder] {
                 return updateIndex(binFolder, [&](QList<TrashEntry>& entries) {
-                    e.atMicros = uniqueMicros();
-                    e.bin = TrashPaths::join(binFolder, binItemName(e.atMicros, TrashPaths::nameOf(path, kStyle)),
-                                             kStyle);
-                    entries.append(e);
-                    return e;
+                    Recorded r;
+                    for (const QString& path : batch) {
+                        const TrashEntity entity = TrashPaths::entity(path);
+                        if (!entity.exists()) {
+                            r.missing = FileSystemError(QStringLiteral("It is gone"), path, ENOENT);
+                            break;
+                        }
+                        TrashEntry e;
+                        e.from = path;
+                        e.folder = entity.isFolder();
+                        e.atMicros = uniqueMicros();
+                        e.bin = TrashPaths::join(
+                            binFolder, binItemName(e.atMicros, TrashPaths::nameOf(path, kStyle)), kStyle);
+                        entries.append(e);
+                        r.entries.append(e);
+                    }
+                    return r;
                 });
             });
-            std::exception_ptr moveFailure;
-            try {
-                co_await TrashPaths::relocate(path, entry.bin);
-            } catch (...) {
-                moveFailure = std::current_exception();
-            }
-            if (moveFailure) {
-                // The item did not go in (or only partly, and relocate took
-                // the copy away again): its entry goes too.
-                if (!existsNoFollow(entry.bin))
-                    co_await offThread([binFolder, bin = entry.bin] { dropEntry(binFolder, bin); });
-                std::rethrow_exception(moveFailure);
-            }
-            made.append(entry);
         } catch (...) {
             failure = std::current_exception();
             break;
         }
+        QStringList unmoved;
+        for (qsizetype i = 0; i < recorded.entries.size(); ++i) {
+            const TrashEntry& entry = recorded.entries.at(i);
+            if (onItem)
+                onItem(TrashPaths::nameOf(entry.from, kStyle));
+            try {
+                co_await TrashPaths::relocate(entry.from, entry.bin);
+                made.append(entry);
+            } catch (...) {
+                failure = std::current_exception();
+                // This item did not go in (or only partly, and relocate took
+                // the copy away again), nor will the ones after it: their
+                // entries go.
+                for (qsizetype j = i; j < recorded.entries.size(); ++j) {
+                    if (!existsNoFollow(recorded.entries.at(j).bin))
+                        unmoved.append(recorded.entries.at(j).bin);
+                }
+                break;
+            }
+        }
+        if (!unmoved.isEmpty()) {
+            try {
+                co_await offThread([binFolder, unmoved] {
+                    updateIndex(binFolder, [&](QList<TrashEntry>& entries) {
+                        entries.removeIf([&](const TrashEntry& e) { return unmoved.contains(e.bin); });
+                        return true;
+                    });
+                });
+            } catch (const std::exception& e) {
+                debugLog(QStringLiteral("trash"), QString::fromUtf8(e.what()));
+            }
+        }
+        if (!failure && recorded.missing)
+            failure = std::make_exception_ptr(*recorded.missing);
     }
     if (self && !made.isEmpty()) {
         if (m_knownCount)
