@@ -205,12 +205,17 @@ TEST_F(PhotoFilerTest, StoredStateIsReadLenientlyKeyByKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        prefs.remove(QStringLiteral("filer.state.unread"));
         storeState(c.json);
         test::LogCapture log;
         auto filer = loadedFiler();
         c.check(*filer);
         EXPECT_EQ(log.startingWith(QStringLiteral("photo filer: ")).size(), c.logged ? 1 : 0)
             << log.all().join(QLatin1Char('\n')).toStdString();
+        // A reading that stopped keeps the stored text aside before the
+        // save writes over what could not be read.
+        EXPECT_EQ(prefs.getString(QStringLiteral("filer.state.unread")),
+                  c.logged ? std::optional<QString>(c.json) : std::nullopt);
     }
 }
 

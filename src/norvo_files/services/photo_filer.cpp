@@ -286,6 +286,12 @@ QCoro::Task<void> PhotoFiler::load()
             }
         } catch (const std::exception& e) {
             debugLog(kLog, QString::fromUtf8(e.what()));
+            // Reading stopped, and the save below writes what was read over
+            // the rest: the stored text is kept aside first, so that a single
+            // damaged key never costs the user their filing history.
+            const QString aside = QString::fromLatin1(kStateKey) + QStringLiteral(".unread");
+            if (const auto stored = preferences().getString(QString::fromLatin1(kStateKey)))
+                preferences().setString(aside, *stored);
         }
         if (!m_since)
             m_since = Clock::now();
