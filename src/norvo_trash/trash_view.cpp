@@ -19,6 +19,7 @@
 #include "norvo_ui/controls/norvo_busy_dot.h"
 #include "norvo_ui/controls/norvo_text.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
+#include "norvo_ui/controls/pull_to_refresh.h"
 #include "norvo_ui/dialogs/norvo_dialogs.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr qint64 kMicrosPerHour = qint64(3600) * 1000000;
 constexpr qint64 kMicrosPerDay = 24 * kMicrosPerHour;
-// How far the list must be pulled past its top before it reloads.
-constexpr int kPullToRefresh = 240;
 
 QString plural(qint64 n, const char* one, const char* many)
 {
@@ -265,7 +264,7 @@ NorvoTrashView::NorvoTrashView(Settings settings, QWidget* parent)
     m_list->setMouseTracking(true);
     m_list->setItemDelegate(m_settings.rowDelegate ? m_settings.rowDelegate(m_list)
                                                    : new TrashRowDelegate(m_list));
-    m_list->viewport()->installEventFilter(this);
+    PullToRefresh::attach(m_list, [this] { startLoad(); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_model->rows().size())
             tick(m_model->rows().at(index.row()));
@@ -512,20 +511,5 @@ QCoro::Task<int> NorvoTrashView::restore(QList<TrashRow> rows)
     co_return count;
 }
 
-void NorvoTrashView::wheelEvent(QWheelEvent* event)
-{
-    // A desktop stand-in for pulling the list down: scrolling up past the
-    // top reloads.
-    if (event->angleDelta().y() > 0 && m_list->verticalScrollBar()->value() == 0) {
-        m_pull += event->angleDelta().y();
-        if (m_pull >= kPullToRefresh) {
-            m_pull = 0;
-            startLoad();
-        }
-    } else {
-        m_pull = 0;
-    }
-    QWidget::wheelEvent(event);
-}
 
 } // namespace norvo

@@ -100,9 +100,6 @@ public:
     QCoro::Task<void> deleteTicked();
     QCoro::Task<void> emptyTrash();
 
-protected:
-    void wheelEvent(QWheelEvent* event) override;
-
 private:
     void sourceChanged();
     void redraw();
@@ -119,7 +116,6 @@ private:
     bool m_busy = false;
     bool m_loading = false;
     bool m_again = false;
-    int m_pull = 0;
 
     TrashRowModel* m_model;
     QStackedWidget* m_stack;

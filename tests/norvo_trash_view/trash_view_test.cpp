@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,11 @@ class FakeSource : public TrashSource
 public:
     QList<TrashRow> items;
     QList<QString> erased;
+    int asked = 0;
 
     QCoro::Task<QList<TrashRow>> rows() override
     {
+        ++asked;
         QList<TrashRow> out = items;
         for (TrashRow& r : out)
             r.source = this;
@@ -205,6 +208,29 @@ TEST_F(TrashViewTest, RowsOfAllSourcesAreInterleavedNewestFirst)
         order << r.id;
     EXPECT_EQ(order, (QStringList{"b2", "a1", "b1", "a2"}));
     EXPECT_EQ(view->list()->model()->rowCount(), 4);
+}
+
+TEST_F(TrashViewTest, PullingTheListDownPastItsTopReloads)
+{
+    source.items = {rowAt("a", QDateTime::currentDateTime())};
+    NorvoTrashView* view = open({&source});
+    const int before = source.asked;
+    QWidget* viewport = view->list()->viewport();
+    const QPointF at(20, 20);
+    auto wheelUp = [&](int delta) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    };
+    wheelUp(120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source.asked, before) << "one notch is not yet a pull";
+    wheelUp(120);
+    ASSERT_TRUE(waitUntil([&] { return source.asked == before + 1; }));
+    wheelUp(-120);
+    wheelUp(120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source.asked, before + 1) << "scrolling down starts the pull over";
 }
 
 class RecycleBinViewTest : public TrashViewTest

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include "norvo_ui/controls/pull_to_refresh.h"
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -197,6 +199,16 @@ PhotoFilerTab::PhotoFilerTab(PhotoFiler& filer, QWidget* parent) : QWidget(paren
     column->addStretch(1);
     scroll->setWidget(list);
     outer->addWidget(scroll);
+    PullToRefresh::attach(scroll, [this] {
+        auto refreshing = [](PhotoFiler& filer) -> QCoro::Task<void> {
+            try {
+                co_await filer.refresh();
+            } catch (const std::exception& e) {
+                debugLog(QStringLiteral("photo filer"), QString::fromUtf8(e.what()));
+            }
+        };
+        refreshing(m_filer);
+    });
 
     connect(&m_filer, &PhotoFiler::changed, this, &PhotoFilerTab::refresh);
     if (auto* controller = ThemeController::active())
