@@ -14,7 +14,6 @@ namespace norvo {
  * touchpad while the list is already at its top counts as the pull. */
 class PullToRefresh : public QObject
 {
-    Q_OBJECT
 public:
     // How far, in wheel units (120 a notch), the list must be pulled.
     static constexpr int kDistance = 240;
