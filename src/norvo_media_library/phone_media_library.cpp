@@ -8,6 +8,7 @@
 
 #include <QCoroFuture>
 
+#include "norvo_media_library/folder_media_library.h"
 #include "norvo_media_library/local_thumbnails.h"
 #include "platform/debug_log.h"
 
@@ -149,8 +150,17 @@ QCoro::Task<bool> PhoneMediaLibrary::canDeleteWithoutAsking()
 
 void NorvoMediaLibrary::install()
 {
-    if (qobject_cast<PhoneMediaLibrary*>(&MediaLibrary::instance()))
+    if (qobject_cast<PhoneMediaLibrary*>(&MediaLibrary::instance()) ||
+        qobject_cast<FolderMediaLibrary*>(&MediaLibrary::instance()))
         return;
+    // A desktop has no phone library to list; a folder of real photos and
+    // clips can stand in for one, so the filer's screens can be tried out.
+    const QString folder = qEnvironmentVariable("NORVO_PHOTO_LIBRARY");
+    if (!folder.isEmpty()) {
+        static FolderMediaLibrary library(QFileInfo(folder).absoluteFilePath());
+        MediaLibrary::setInstance(&library);
+        return;
+    }
     MediaLibrary::setInstance(&PhoneMediaLibrary::instance());
 }
 
