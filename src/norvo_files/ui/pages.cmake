@@ -5,6 +5,8 @@ norvo_add_library(norvo_files_pages
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/filer_grid_page.cpp
         ${CMAKE_CURRENT_LIST_DIR}/filer_grid_page.h
+        ${CMAKE_CURRENT_LIST_DIR}/photo_filer_page.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/photo_filer_page.h
         ${CMAKE_CURRENT_LIST_DIR}/photo_filer_tab.cpp
         ${CMAKE_CURRENT_LIST_DIR}/photo_filer_tab.h
         ${CMAKE_CURRENT_LIST_DIR}/storage_settings_page.cpp
