@@ -1,7 +1,8 @@
 // folder_walk_bench sizes|count|list DIR | search DIR NEEDLE
 //   sizes: the walk of the folder-size pass (lengths and subfolder totals)
 //   count: the walk without lengths, as the check of a remembered total
-//   list:  a folder's listing with statuses, sorted by name as the view does
+//   list:  a folder's listing with statuses, made into the view's rows and
+//          arranged by name as opening the folder does
 //   search: the Files tab's search walk below DIR for NEEDLE, hidden entries
 //           included, up to its 500-result limit
 // Prints one line: "files=N bytes=N seconds=S" (list: "entries=N seconds=S",
@@ -15,6 +16,7 @@
 #include "norvo_files/services/file_browser.h"
 #include "norvo_files/services/folder_walk_core.h"
 #include "norvo_files/ui/file_search.h"
+#include "norvo_files/ui/files_sort.h"
 
 using namespace norvo;
 
@@ -41,18 +43,13 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     if (list) {
-        FolderListing listing = FileBrowser::listSync(dir, false);
-        // The view's order for a name sort: folders first, then files, each
-        // by lower-cased name (already so from the listing; sorted again as
-        // the view's arranging does).
-        auto byName = [](const FileEntry& a, const FileEntry& b) {
-            return FileBrowser::nameLess(a.name, b.name);
-        };
-        std::stable_sort(listing.folders.begin(), listing.folders.end(), byName);
-        std::stable_sort(listing.files.begin(), listing.files.end(), byName);
+        const FolderListing listing = FileBrowser::listSync(dir, false);
+        // What opening the folder does next: rows for the view, arranged by
+        // the default choice (name, folders first).
+        const QList<FileRow> rows = FilesSort::arranged(rowsOf(listing), SortChoice{}, {});
         const double s = clock.nsecsElapsed() / 1e9;
         std::printf("entries=%lld seconds=%.6f\n",
-                    (long long)(listing.folders.size() + listing.files.size()), s);
+                    (long long)rows.size(), s);
         return 0;
     }
     const bool sizes = !std::strcmp(argv[1], "sizes");

@@ -90,6 +90,35 @@ TEST(FileBrowserList, SortsIgnoringCaseLeavesOutLinksAndHidesDotNamesOnRequest)
     EXPECT_GT(notes.modifiedNs, 1'600'000'000LL * 1'000'000'000LL);
 }
 
+// A folder big enough to be read by two threads and joined, with names that
+// share long prefixes, differ only in case past the eighth letter, or hold
+// letters that lower-case to another length: the joined listing must be
+// exactly what one plain sort by name gives.
+TEST(FileBrowserList, ABigFolderComesInTheSameOrderAsOneSortByName)
+{
+    Scratch dir;
+    const QStringList stems{"report", "Report", "REPORT_2024", "reportage", "a", "Äpfel", "äpfel",
+                            "İstanbul", "istanbul", "😀smile", "zebra", "Zebra crossing", "ZZ"};
+    QStringList made;
+    for (int i = 0; i < 5000; ++i) {
+        const QString name = stems[i % stems.size()] + QString::number(i % 977) +
+                             QString(QChar(i % 2 ? u'X' : u'x')) + QString::number(i);
+        made << name;
+        if (i % 10 == 0)
+            dir.folder(name.toUtf8());
+        else
+            dir.file(name.toUtf8());
+    }
+    const FolderListing listing = FileBrowser::listSync(dir.path(), false);
+    QStringList folders, files;
+    for (int i = 0; i < made.size(); ++i)
+        (i % 10 == 0 ? folders : files) << made[i];
+    std::sort(folders.begin(), folders.end(), FileBrowser::nameLess);
+    std::sort(files.begin(), files.end(), FileBrowser::nameLess);
+    EXPECT_EQ(names(listing.folders), folders);
+    EXPECT_EQ(names(listing.files), files);
+}
+
 TEST(FileBrowserList, CarriesNamesThatAreNotUtf8ByteExactly)
 {
     Scratch dir;

@@ -79,7 +79,7 @@ FileRow row(const char* name, bool folder, qint64 size = 0, qint64 modified = 0,
             bool status = true)
 {
     FileRow r;
-    r.path = QStringLiteral("/f/") + QString::fromUtf8(name);
+    r.folder = QStringLiteral("/f");
     r.entry.name = QString::fromUtf8(name);
     r.entry.kind = folder ? FileEntry::Kind::folder : FileEntry::Kind::file;
     r.entry.size = size;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -54,6 +55,76 @@ struct RawNames
     std::vector<std::pair<quint32, unsigned char>> at; // start in `bytes`, d_type
     const char* name(size_t i) const { return bytes.data() + at[i].first; }
 };
+
+// The first eight UTF-16 units of a name, lower-cased as compareNames
+// lower-cases them, packed so that comparing two prefixes is two integer
+// comparisons; none when a unit there needs compareNames' slow path.
+struct NamePrefix
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    auto operator<=>(const NamePrefix&) const = default;
+};
+
+std::optional<NamePrefix> prefixOf(const QString& name)
+{
+    NamePrefix key;
+    const qsizetype n = std::min<qsizetype>(name.size(), 8);
+    const QChar* p = name.constData();
+    for (qsizetype i = 0; i < 8; ++i) {
+        char16_t c = 0;
+        if (i < n) {
+            c = p[i].unicode();
+            if (c < 0x80) {
+                if (c >= 'A' && c <= 'Z')
+                    c += 32;
+            } else if (QChar::isSurrogate(c) || c == 0x130) {
+                return std::nullopt;
+            } else {
+                c = char16_t(QChar::toLower(char32_t(c)));
+            }
+        }
+        quint64& half = i < 4 ? key.high : key.low;
+        half = (half << 16) | c;
+    }
+    return key;
+}
+
+// Folders first, then by name. Sorting small records that carry a prefix
+// of the name settles most comparisons without touching the names, which
+// is most of the time a big folder takes to sort.
+std::vector<FileEntry> sortedEntries(std::vector<FileEntry> entries)
+{
+    struct Slot
+    {
+        NamePrefix prefix;
+        quint32 index;
+        bool file;
+        bool prefixed; // false for the rare name that prefixOf cannot pack
+    };
+    std::vector<Slot> slots;
+    slots.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<NamePrefix> prefix = prefixOf(entries[i].name);
+        slots.push_back({prefix.value_or(NamePrefix{}), quint32(i), !entries[i].isFolder(),
+                         prefix.has_value()});
+    }
+    // Different prefixes order two names as their whole texts would, so
+    // this agrees with nameLess everywhere.
+    auto before = [&](const Slot& a, const Slot& b) {
+        if (a.file != b.file)
+            return b.file;
+        if (a.prefixed && b.prefixed && a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return FileBrowser::nameLess(entries[a.index].name, entries[b.index].name);
+    };
+    std::sort(slots.begin(), slots.end(), before);
+    std::vector<FileEntry> result;
+    result.reserve(entries.size());
+    for (const Slot& slot : slots)
+        result.push_back(std::move(entries[slot.index]));
+    return result;
+}
 
 QCoro::Task<void> runOff(std::function<void()> work)
 {
@@ -184,55 +255,71 @@ FolderListing FileBrowser::listSync(const QString& path, bool hideHidden)
         debugLog(kLog, QString::fromLocal8Bit(std::strerror(readError)) % QStringLiteral(" ") % path);
 
     const size_t count = raw.at.size();
-    std::vector<struct stat> stats(count);
-    std::vector<char> statOk(count, 0);
-    auto statRange = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            statOk[i] = ::fstatat(fd, raw.name(i), &stats[i], AT_SYMLINK_NOFOLLOW) == 0;
+    // Folders first, then by name: each half is put in this order where it
+    // was read, so that joining the halves is one merge.
+    auto before = [](const FileEntry& a, const FileEntry& b) {
+        if (a.kind != b.kind)
+            return a.isFolder();
+        return nameLess(a.name, b.name);
     };
-    // Status calls dominate a big listing; two threads share them. A small
-    // folder is not worth starting a thread for.
+    auto readRange = [&](size_t from, size_t to) {
+        std::vector<FileEntry> entries;
+        entries.reserve(to - from);
+        struct stat st;
+        for (size_t i = from; i < to; ++i) {
+            const char* name = raw.name(i);
+            FileEntry e;
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISDIR(st.st_mode))
+                    e.kind = FileEntry::Kind::folder;
+                else if (!S_ISREG(st.st_mode))
+                    continue; // replaced by a link or something else since it was read
+                e.size = st.st_size;
+                e.modifiedNs = nanos(st.st_mtim);
+                e.accessedNs = nanos(st.st_atim);
+                e.hasStatus = true;
+            } else if (raw.at[i].second == DT_DIR) {
+                e.kind = FileEntry::Kind::folder;
+            } else if (raw.at[i].second != DT_REG) {
+                continue; // gone, or of an unknown kind
+            }
+            const qsizetype length = qsizetype(std::strlen(name));
+            if (TrashPaths::isValidUtf8(name, length)) {
+                e.name = QString::fromUtf8(name, length);
+            } else {
+                e.rawName = QByteArray(name, length);
+                e.name = TrashPaths::displayName(e.rawName);
+            }
+            entries.push_back(std::move(e));
+        }
+        return sortedEntries(std::move(entries));
+    };
+    // Status calls dominate a big listing, then decoding and sorting the
+    // names: two threads share all of it. A small folder is not worth
+    // starting a thread for.
+    std::vector<FileEntry> first, second;
     if (count >= 4096) {
-        std::thread helper(statRange, count / 2, count);
-        statRange(0, count / 2);
+        std::thread helper([&] { second = readRange(count / 2, count); });
+        first = readRange(0, count / 2);
         helper.join();
     } else {
-        statRange(0, count);
+        first = readRange(0, count);
     }
     ::close(fd);
 
-    listing.files.reserve(qsizetype(count));
-    for (size_t i = 0; i < count; ++i) {
-        FileEntry e;
-        if (statOk[i]) {
-            const auto& st = stats[i];
-            if (S_ISDIR(st.st_mode))
-                e.kind = FileEntry::Kind::folder;
-            else if (!S_ISREG(st.st_mode))
-                continue; // replaced by a link or something else since it was read
-            e.size = st.st_size;
-            e.modifiedNs = nanos(st.st_mtim);
-            e.accessedNs = nanos(st.st_atim);
-            e.hasStatus = true;
-        } else if (raw.at[i].second == DT_DIR) {
-            e.kind = FileEntry::Kind::folder;
-        } else if (raw.at[i].second != DT_REG) {
-            continue; // gone, or of an unknown kind
-        }
-        const char* name = raw.name(i);
-        const qsizetype length = qsizetype(std::strlen(name));
-        if (TrashPaths::isValidUtf8(name, length)) {
-            e.name = QString::fromUtf8(name, length);
-        } else {
-            e.rawName = QByteArray(name, length);
-            e.name = TrashPaths::displayName(e.rawName);
-        }
-        (e.isFolder() ? listing.folders : listing.files).append(std::move(e));
-    }
-    auto byName = [](const FileEntry& a, const FileEntry& b) { return nameLess(a.name, b.name); };
-    listing.files.squeeze();
-    std::sort(listing.folders.begin(), listing.folders.end(), byName);
-    std::sort(listing.files.begin(), listing.files.end(), byName);
+    auto firstFile = [](std::vector<FileEntry>& part) {
+        return std::find_if(part.begin(), part.end(), [](const FileEntry& e) { return !e.isFolder(); });
+    };
+    auto join = [&](auto from1, auto to1, auto from2, auto to2, QList<FileEntry>& into) {
+        into.reserve(qsizetype((to1 - from1) + (to2 - from2)));
+        std::merge(std::make_move_iterator(from1), std::make_move_iterator(to1),
+                   std::make_move_iterator(from2), std::make_move_iterator(to2),
+                   std::back_inserter(into), before);
+    };
+    const auto files1 = firstFile(first);
+    const auto files2 = firstFile(second);
+    join(first.begin(), files1, second.begin(), files2, listing.folders);
+    join(files1, first.end(), files2, second.end(), listing.files);
     return listing;
 }
 

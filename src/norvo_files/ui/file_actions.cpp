@@ -200,7 +200,7 @@ QCoro::Task<void> FileActions::deleteTicked()
     try {
         for (const FileRow& row : selection) {
             QCoro::Task<QList<TrashEntry>> putting =
-                RecycleBin::instance().putAll({row.path}, [self](const QString& name) {
+                RecycleBin::instance().putAll({row.path()}, [self](const QString& name) {
                     if (self)
                         self->setBusy(QStringLiteral("Deleting ") + name + QStringLiteral("…"));
                 });
@@ -275,7 +275,7 @@ QCoro::Task<void> FileActions::rename(std::optional<FileRow> given)
         given = selection.first();
     }
     QPointer<FileActions> self(this);
-    const QString oldPath = given->path;
+    const QString oldPath = given->path();
     const QString oldName = TrashPaths::nameOf(oldPath);
     const std::optional<QString> answer =
         co_await askName(QStringLiteral("Rename"), oldName, QStringLiteral("Rename"));
@@ -368,7 +368,7 @@ QCoro::Task<void> FileActions::copyOrMove(bool move)
 
     QStringList paths;
     for (const FileRow& row : selection)
-        paths.append(row.path);
+        paths.append(row.path());
     QFuture<QList<TrashEntity>> reading = QtConcurrent::run([paths] {
         QList<TrashEntity> out;
         for (const QString& p : paths)
@@ -494,7 +494,7 @@ QCoro::Task<void> FileActions::info()
     QPointer<FileActions> self(this);
     const FileRow row = selection.first();
     const bool folder = row.entry.isFolder();
-    const QString name = TrashPaths::nameOf(row.path);
+    const QString name = TrashPaths::nameOf(row.path());
 
     struct Facts
     {
@@ -502,7 +502,7 @@ QCoro::Task<void> FileActions::info()
         qint64 size = 0;
         qsizetype count = 0;
     };
-    QFuture<Facts> reading = QtConcurrent::run([path = row.path] {
+    QFuture<Facts> reading = QtConcurrent::run([path = row.path()] {
         Facts f;
         struct stat st;
         if (::stat(TrashPaths::toNative(path).constData(), &st) == 0) {
@@ -519,16 +519,16 @@ QCoro::Task<void> FileActions::info()
         co_return;
     std::optional<FolderTotals> totals;
     if (folder) {
-        const FolderListing listing = co_await FileBrowser::list(row.path);
+        const FolderListing listing = co_await FileBrowser::list(row.path());
         if (!self || !m_view)
             co_return;
         facts.count = listing.folders.size() + listing.files.size();
         const FolderSizing& sizing = m_view->sizing();
-        if (!sizing.sizing().contains(row.path) && sizing.sizes().contains(row.path)) {
-            totals = sizing.sizes().value(row.path);
+        if (!sizing.sizing().contains(row.path()) && sizing.sizes().contains(row.path())) {
+            totals = sizing.sizes().value(row.path());
         } else {
             try {
-                totals = co_await FileBrowser::folderSize(row.path);
+                totals = co_await FileBrowser::folderSize(row.path());
             } catch (const std::exception& e) {
                 debugLog(QStringLiteral("file info"), QString::fromUtf8(e.what()));
             }
@@ -558,7 +558,7 @@ QCoro::Task<void> FileActions::info()
                       QLocale().toString(at.date(), QStringLiteral("MMM d, yyyy")) +
                           QStringLiteral(", ") + formatTimeOfDay(at.time())});
     }
-    lines.append({QStringLiteral("Where"), TrashPaths::parentOf(row.path)});
+    lines.append({QStringLiteral("Where"), TrashPaths::parentOf(row.path())});
 
     NorvoDialogOptions options;
     options.icon = QStringLiteral("info");
@@ -600,7 +600,7 @@ QCoro::Task<void> FileActions::share()
     QStringList files;
     for (const FileRow& row : m_view->selection())
         if (!row.entry.isFolder())
-            files.append(row.path);
+            files.append(row.path());
     if (files.isEmpty()) {
         say(QStringLiteral("Tick one or more files to share: folders cannot be shared."));
         co_return;
@@ -627,11 +627,11 @@ QCoro::Task<void> FileActions::openFile(FileRow row)
     QPointer<FileActions> self(this);
     bool opened = false;
     if (UrlLauncher* launcher = ServiceRegistry::instance().get<UrlLauncher>()) {
-        QCoro::Task<bool> opening = launcher->openFile(row.path);
+        QCoro::Task<bool> opening = launcher->openFile(row.path());
         opened = co_await std::move(opening);
     }
     if (self && !opened)
-        say(QStringLiteral("Could not open ") + quoted(TrashPaths::nameOf(row.path)) +
+        say(QStringLiteral("Could not open ") + quoted(TrashPaths::nameOf(row.path())) +
             QStringLiteral("."));
 }
 

@@ -363,8 +363,8 @@ Outcome walk(const QString& folder, const QString& needle, bool hideHidden,
     out.found.reserve(qsizetype(hits.size()));
     for (const Hit& hit : hits) {
         FileRow row;
-        row.path = TrashPaths::fromNative(hit.path);
         const qsizetype cut = hit.path.lastIndexOf('/');
+        row.folder = TrashPaths::fromNative(cut > 0 ? hit.path.left(cut) : QByteArray("/"));
         const QByteArray name = hit.path.mid(cut + 1);
         if (TrashPaths::isValidUtf8(name.constData(), name.size()))
             row.entry.name = QString::fromUtf8(name);

@@ -42,11 +42,11 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return row.entry.name;
     case LineRole: {
-        QString line = row.entry.isFolder() ? dirLine(row.path)
+        QString line = row.entry.isFolder() ? dirLine(row.path())
                        : row.entry.hasStatus ? FilesText::bytes(row.entry.size)
                                              : QString();
         if (m_foundBelow)
-            line += QStringLiteral(" · ") + FileSearch::whereFound(row.path, *m_foundBelow);
+            line += QStringLiteral(" · ") + FileSearch::whereFound(row.path(), *m_foundBelow);
         return line;
     }
     case IconRole:
@@ -58,11 +58,11 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const
     case FolderRole:
         return row.entry.isFolder();
     case TickedRole:
-        return m_ticked.contains(row.path);
+        return m_ticked.contains(row.path());
     case Qt::CheckStateRole:
-        return m_ticked.contains(row.path) ? Qt::Checked : Qt::Unchecked;
+        return m_ticked.contains(row.path()) ? Qt::Checked : Qt::Unchecked;
     case PathRole:
-        return row.path;
+        return row.path();
     default:
         return {};
     }
@@ -113,7 +113,7 @@ void FilesModel::toggleTick(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    const QString& path = m_rows.at(row).path;
+    const QString path = m_rows.at(row).path();
     if (!m_ticked.remove(path))
         m_ticked.insert(path);
     Q_EMIT dataChanged(index(row), index(row), {TickedRole, Qt::CheckStateRole});
@@ -125,7 +125,7 @@ bool FilesModel::allTicked() const
     if (m_rows.isEmpty())
         return false;
     for (const FileRow& row : m_rows)
-        if (!m_ticked.contains(row.path))
+        if (!m_ticked.contains(row.path()))
             return false;
     return true;
 }

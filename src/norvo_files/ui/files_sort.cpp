@@ -12,7 +12,7 @@ QList<FileRow> rowsOf(const FolderListing& listing)
     rows.reserve(listing.folders.size() + listing.files.size());
     for (const auto* part : {&listing.folders, &listing.files})
         for (const FileEntry& entry : *part)
-            rows.append({listing.pathOf(entry), entry});
+            rows.append({listing.folder, entry});
     return rows;
 }
 
@@ -61,7 +61,7 @@ SortKey keyOf(const FileRow& row, SortBy by, const FolderSize& folderSize)
         return {e.hasStatus ? e.accessedNs : 0, {}};
     case SortBy::size:
         if (e.isFolder())
-            return {folderSize ? folderSize(row.path) : -1, {}};
+            return {folderSize ? folderSize(row.path()) : -1, {}};
         return {e.hasStatus ? e.size : 0, {}};
     case SortBy::type:
         return {0, extensionOf(e)};
@@ -139,15 +139,23 @@ QList<FileRow> sorted(QList<FileRow> rows, SortChoice choice, const FolderSize& 
     keys.reserve(n);
     for (const FileRow& row : rows)
         keys.push_back(keyOf(row, choice.by, folderSize));
+    auto compareAt = [&](qsizetype i, qsizetype j) {
+        return compareKeys(keys[i], rows[i].entry.name, keys[j], rows[j].entry.name, choice);
+    };
+    // Listings come sorted by name: opening a folder then costs one pass.
+    qsizetype i = 1;
+    while (i < n && compareAt(i - 1, i) <= 0)
+        ++i;
+    if (i >= n)
+        return rows;
     std::vector<qsizetype> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype i, qsizetype j) {
-        return compareKeys(keys[i], rows[i].entry.name, keys[j], rows[j].entry.name, choice) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return compareAt(a, b) < 0; });
     QList<FileRow> result;
     result.reserve(n);
-    for (qsizetype i : order)
-        result.append(std::move(rows[i]));
+    for (qsizetype at : order)
+        result.append(std::move(rows[at]));
     return result;
 }
 
@@ -155,6 +163,19 @@ QList<FileRow> arranged(QList<FileRow> rows, SortChoice choice, const FolderSize
 {
     if (choice.by == SortBy::size)
         return sorted(std::move(rows), choice, folderSize);
+    // A listing comes as folders then files, each by name: when that is the
+    // choice, opening a big folder costs one look over the rows.
+    if (choice == SortChoice{}) {
+        bool inOrder = true;
+        for (qsizetype i = 1; i < rows.size() && inOrder; ++i) {
+            const FileEntry& a = rows[i - 1].entry;
+            const FileEntry& b = rows[i].entry;
+            inOrder = a.isFolder() != b.isFolder() ? a.isFolder()
+                                                   : FileBrowser::compareNames(a.name, b.name) <= 0;
+        }
+        if (inOrder)
+            return rows;
+    }
     QList<FileRow> folders, files;
     for (FileRow& row : rows)
         (row.entry.isFolder() ? folders : files).append(std::move(row));

@@ -588,7 +588,7 @@ void FilesView::hideEvent(QHideEvent* event)
 void FilesView::measureRows()
 {
     const QList<FileRow>& rows = m_model->rows();
-    const auto key = std::make_tuple(m_folder, rows.size(), rows.isEmpty() ? QString() : rows.last().path);
+    const auto key = std::make_tuple(m_folder, rows.size(), rows.isEmpty() ? QString() : rows.last().path());
     if (m_rowsWidthKey == key)
         return;
     m_rowsWidthKey = key;
@@ -812,7 +812,7 @@ QCoro::Task<void> FilesView::search(QString needle)
     QStringList folders;
     for (const FileRow& row : m_model->rows())
         if (row.entry.isFolder())
-            folders.append(row.path);
+            folders.append(row.path());
     if (!folders.isEmpty())
         detach(m_sizing->sizeFolders(folders), "folder sizes");
 }
@@ -824,7 +824,7 @@ QList<FileRow> FilesView::selection() const
     if (ticked.isEmpty())
         return out;
     for (const FileRow& row : m_model->rows())
-        if (ticked.contains(row.path))
+        if (ticked.contains(row.path()))
             out.append(row);
     return out;
 }
@@ -862,7 +862,7 @@ void FilesView::tickAll()
 {
     QSet<QString> all;
     for (const FileRow& row : m_model->rows())
-        all.insert(row.path);
+        all.insert(row.path());
     m_model->setTicked(std::move(all));
 }
 
@@ -876,7 +876,7 @@ void FilesView::tapRow(int row, bool onTickBox)
     }
     const FileRow& tapped = m_model->rows().at(row);
     if (tapped.entry.isFolder())
-        detach(open(tapped.path), "files");
+        detach(open(tapped.path()), "files");
     else
         detach(m_actions->openFile(tapped), "files");
 }
@@ -945,7 +945,7 @@ QHash<QString, qint64> FilesView::folderBytes(const QList<FileRow>& rows) const
     if (m_sort.by == SortBy::size)
         for (const FileRow& row : rows)
             if (row.entry.isFolder())
-                bytes.insert(row.path, m_sizing->sortSize(row.path));
+                bytes.insert(row.path(), m_sizing->sortSize(row.path()));
     return bytes;
 }
 
