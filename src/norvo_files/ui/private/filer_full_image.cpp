@@ -1,0 +1,164 @@
+#include "norvo_files/ui/private/filer_full_image.h"
+
+#include <exception>
+#include <memory>
+
+#include <QFuture>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include "norvo_files/ui/filer_thumbnail.h"
+#include "platform/debug_log.h"
+
+namespace norvo {
+
+namespace {
+
+// Before the card has its size the picture is decoded this large, which
+// covers a card on most screens.
+constexpr int kFallbackSide = 1600;
+// A picture decoded for a smaller area is decoded again once the area grows
+// past it by this much; less would not be seen.
+constexpr qreal kRegrow = 1.25;
+
+struct Decoded
+{
+    QImage picture;
+    bool scaledDown = false;
+};
+
+// Decodes no more pixels than the area needs: a phone photo is 12
+// megapixels, the card about one.
+Decoded decode(const QString& path, QSize target)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    Decoded result;
+    const QSize stored = reader.size();
+    if (stored.isValid() && !target.isEmpty()) {
+        // Scaling happens before the file's own rotation is applied.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? stored.transposed() : stored;
+        const QSize cover = upright.scaled(target, Qt::KeepAspectRatioByExpanding);
+        if (cover.width() < upright.width() && cover.height() < upright.height()) {
+            reader.setScaledSize(turned ? cover.transposed() : cover);
+            result.scaledDown = true;
+        }
+    }
+    result.picture = reader.read();
+    return result;
+}
+
+// The part of a picture that covers an area of another shape, centred.
+QRectF coverSource(QSizeF picture, QSizeF area)
+{
+    if (area.isEmpty() || picture.isEmpty())
+        return QRectF(QPointF(0, 0), picture);
+    const qreal scale = std::max(area.width() / picture.width(), area.height() / picture.height());
+    const QSizeF seen(area.width() / scale, area.height() / scale);
+    return QRectF(QPointF((picture.width() - seen.width()) / 2, (picture.height() - seen.height()) / 2), seen);
+}
+
+} // namespace
+
+FilerFullImage::FilerFullImage(LibraryItem item, MediaLibrary& library, QWidget* parent)
+    : QWidget(parent),
+      m_item(std::move(item)),
+      m_library(library),
+      m_thumbnail(new FilerThumbnail(m_item, library, kThumbnailSize, this))
+{
+    setObjectName(QStringLiteral("filerFullImage"));
+    startLoad();
+}
+
+FilerFullImage::~FilerFullImage() = default;
+
+void FilerFullImage::setItem(const LibraryItem& item)
+{
+    const bool same = item.id == m_item.id;
+    m_item = item;
+    m_thumbnail->setItem(item);
+    if (!same)
+        startLoad();
+}
+
+QSize FilerFullImage::target() const
+{
+    if (width() < 2 || height() < 2)
+        return QSize(kFallbackSide, kFallbackSide);
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void FilerFullImage::startLoad()
+{
+    auto guarded = [](QCoro::Task<void> task) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception& e) {
+            debugLog(QStringLiteral("media library file"), QString::fromUtf8(e.what()));
+        }
+    };
+    guarded(load());
+}
+
+QCoro::Task<void> FilerFullImage::load()
+{
+    const int pass = ++m_pass;
+    if (m_item.kind == CameraKind::video) {
+        show({}, false);
+        co_return;
+    }
+    QPointer<FilerFullImage> self(this);
+    auto finding = m_library.file(m_item);
+    const std::optional<QString> path = co_await std::move(finding);
+    if (!self || pass != m_pass)
+        co_return;
+    if (!path) {
+        show({}, false);
+        co_return;
+    }
+    // Awaited as a future without a value: a value future that is cancelled
+    // would crash the await, and the shared result outlives this frame.
+    auto decoded = std::make_shared<Decoded>();
+    QFuture<void> decoding =
+        QtConcurrent::run([file = *path, size = target(), decoded] { *decoded = decode(file, size); });
+    co_await decoding;
+    if (!self || pass != m_pass)
+        co_return;
+    show(decoding.isCanceled() ? QImage() : decoded->picture, decoded->scaledDown);
+}
+
+void FilerFullImage::show(QImage picture, bool scaledDown)
+{
+    m_picture = std::move(picture);
+    m_scaledDown = scaledDown;
+    m_thumbnail->setVisible(m_picture.isNull());
+    update();
+    Q_EMIT pictureSettled();
+}
+
+void FilerFullImage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_thumbnail->setGeometry(rect());
+    if (m_picture.isNull() || !m_scaledDown)
+        return;
+    const QSize wanted = QSize(m_picture.size()).scaled(target(), Qt::KeepAspectRatioByExpanding);
+    if (wanted.width() > m_picture.width() * kRegrow)
+        startLoad();
+}
+
+void FilerFullImage::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), m_picture, coverSource(m_picture.size(), size()));
+}
+
+} // namespace norvo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include "norvo_media/services/media_library.h"
+
+namespace norvo {
+
+class FilerThumbnail;
+
+/**
+ * @brief The picture of a card: the item's thumbnail at once, then, for a
+ * photo, its full picture decoded off the UI thread and drawn over it,
+ * covering the area.
+ */
+class FilerFullImage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kThumbnailSize = 1024;
+
+    FilerFullImage(LibraryItem item, MediaLibrary& library, QWidget* parent = nullptr);
+    ~FilerFullImage() override;
+
+    // Looks the file up again only when the id differs; the picture on
+    // screen stays until the new one is decoded.
+    void setItem(const LibraryItem& item);
+    const LibraryItem& item() const { return m_item; }
+    FilerThumbnail* thumbnail() const { return m_thumbnail; }
+    // The full picture on screen; null while the thumbnail shows.
+    QImage picture() const { return m_picture; }
+
+Q_SIGNALS:
+    // The full picture came, or was found missing (the thumbnail stays).
+    void pictureSettled();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<void> load();
+    void startLoad();
+    void show(QImage picture, bool scaledDown);
+    // The pixels the picture must cover now.
+    QSize target() const;
+
+    LibraryItem m_item;
+    MediaLibrary& m_library;
+    FilerThumbnail* m_thumbnail;
+    QImage m_picture;
+    // The picture was decoded smaller than its file: growing the area asks for a sharper one.
+    bool m_scaledDown = false;
+    // Counts lookups, so that a late answer for an earlier item is dropped.
+    int m_pass = 0;
+};
+
+} // namespace norvo
