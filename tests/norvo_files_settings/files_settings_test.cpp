@@ -14,6 +14,7 @@
 #include "norvo_files/services/files_settings.h"
 #include "norvo_files/services/photo_filer.h"
 #include "norvo_files/ui/filer_grid_page.h"
+#include "norvo_files/ui/photo_filer_page.h"
 #include "norvo_files/ui/photo_filer_tab.h"
 #include "norvo_files/ui/storage_settings_page.h"
 #include "norvo_media_library/folder_media_library.h"
@@ -364,10 +365,11 @@ TEST_F(DailyAskTest, AtTheTimeTheFilerOpensByItselfOnceAndOnlyOnce)
     PhotoFilerTab* tab = pushTab();
     auto starting = tab->start();
     ASSERT_TRUE(waitUntil([&] { return m_navigator.routes().size() == 2; }));
-    auto* filer = qobject_cast<FilerGridPage*>(m_navigator.top()->widget());
+    auto* filer = qobject_cast<PhotoFilerPage*>(m_navigator.top()->widget());
     ASSERT_NE(filer, nullptr);
     EXPECT_EQ(filer->title(), QStringLiteral("Photo Filer"));
-    EXPECT_EQ(filer->grid()->model()->rowCount(), 3);
+    EXPECT_TRUE(filer->marksReviewed());
+    EXPECT_EQ(filer->items().size(), 3);
     EXPECT_TRUE(tab->filerOpen());
 
     // While it is open, neither a resume nor the file-all button opens a second one.

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "norvo_files/services/photo_filer.h"
+#include "norvo_files/ui/photo_filer_page.h"
 #include "norvo_media/services/media_library.h"
 #include "norvo_palen_files/nav_history.h"
 #include "norvo_ui/bars/notification_bar.h"
@@ -420,13 +421,13 @@ QCoro::Task<void> PhotoFilerTab::openFiler(bool all)
     m_filerOpen = true;
     QPointer<PhotoFilerTab> self(this);
     PhotoFiler* filer = &m_filer;
-    // Until the card-by-card filer exists, the grid of every unfiled item
-    // stands in for it. Opening the daily one counts as the day's review,
-    // as the filer itself will, so the ask does not come back on every resume.
-    if (!all)
-        m_filer.reviewed();
-    Route::Builder builder = [filer] {
-        return new FilerGridPage(tr("Photo Filer"), [filer] { return filer->toFile(); }, *filer);
+    // The file-all button goes through every unfiled item; the daily ask
+    // through the day's queue, which the page takes itself.
+    FilerGridPage::Provider items;
+    if (all)
+        items = [filer] { return filer->toFile(); };
+    Route::Builder builder = [filer, items] {
+        return new PhotoFilerPage(tr("Photo Filer"), items, *filer, true);
     };
     auto route = std::make_unique<Route>(Route::Kind::page, std::move(builder),
                                          Route::Settings{QStringLiteral("photoFiler"), {}});
