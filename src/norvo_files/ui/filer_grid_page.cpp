@@ -700,6 +700,8 @@ void FilerGridPage::refreshBar()
         connect(done, &QToolButton::clicked, this, &FilerGridPage::doneSelecting);
         m_bar->setLeading(done);
     } else if (!m_selecting && m_bar->leading()) {
+        // The bar lets the button go later; it must not show until then.
+        m_bar->leading()->hide();
         m_bar->setLeading(nullptr);
     }
 
