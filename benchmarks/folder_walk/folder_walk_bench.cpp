@@ -6,9 +6,12 @@
 //   search: the Files tab's search walk below DIR for NEEDLE, hidden entries
 //           included, up to its 500-result limit
 // Prints one line: "files=N bytes=N seconds=S" (list: "entries=N seconds=S",
-// search: "found=N seconds=S").
+// search: "found=N seconds=S"); list also writes the bytes its rows hold per
+// entry on standard error.
 #include <cstdio>
 #include <cstring>
+
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +22,17 @@
 #include "norvo_files/ui/files_sort.h"
 
 using namespace norvo;
+
+namespace {
+
+// Bytes in use from malloc, big blocks that it maps on their own included.
+size_t heldBytes()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,13 +57,21 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     if (list) {
-        const FolderListing listing = FileBrowser::listSync(dir, false);
-        // What opening the folder does next: rows for the view, arranged by
-        // the default choice (name, folders first).
-        const QList<FileRow> rows = FilesSort::arranged(rowsOf(listing), SortChoice{}, {});
+        const size_t heldBefore = heldBytes();
+        QList<FileRow> rows;
+        {
+            const FolderListing listing = FileBrowser::listSync(dir, false);
+            // What opening the folder does next: rows for the view, arranged
+            // by the default choice (name, folders first).
+            rows = FilesSort::arranged(rowsOf(listing), SortChoice{}, {});
+        }
         const double s = clock.nsecsElapsed() / 1e9;
         std::printf("entries=%lld seconds=%.6f\n",
                     (long long)rows.size(), s);
+        // What the open folder's rows keep, for the memory budget per entry.
+        if (!rows.isEmpty())
+            std::fprintf(stderr, "held_bytes_per_entry=%.1f\n",
+                         double(heldBytes() - heldBefore) / double(rows.size()));
         return 0;
     }
     const bool sizes = !std::strcmp(argv[1], "sizes");

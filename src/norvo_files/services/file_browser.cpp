@@ -287,8 +287,9 @@ FolderListing FileBrowser::listSync(const QString& path, bool hideHidden)
             if (TrashPaths::isValidUtf8(name, length)) {
                 e.name = QString::fromUtf8(name, length);
             } else {
-                e.rawName = QByteArray(name, length);
-                e.name = TrashPaths::displayName(e.rawName);
+                const QByteArray bytes(name, length);
+                e.rawName = bytes;
+                e.name = TrashPaths::displayName(bytes);
             }
             entries.push_back(std::move(e));
         }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +36,25 @@ struct FileEntry
 {
     enum class Kind : quint8 { folder, file };
 
+    /** @brief The exact bytes of a name that is not valid UTF-8: one pointer wide, since nearly every name is valid. */
+    class RawName
+    {
+    public:
+        RawName() = default;
+        RawName(const QByteArray& bytes) : m_bytes(new Bytes{{}, bytes}) {}
+        bool isNull() const { return !m_bytes; }
+        operator QByteArray() const { return m_bytes ? m_bytes->bytes : QByteArray(); }
+
+    private:
+        struct Bytes : QSharedData
+        {
+            QByteArray bytes;
+        };
+        QExplicitlySharedDataPointer<Bytes> m_bytes;
+    };
+
     QString name;        // for people; bytes that are not UTF-8 show as U+FFFD
-    QByteArray rawName;  // the exact bytes, only when they are not valid UTF-8
+    RawName rawName;     // only when the name is not valid UTF-8
     qint64 size = 0;     // st_size
     qint64 modifiedNs = 0; // since the Unix epoch
     qint64 accessedNs = 0;
@@ -43,9 +62,9 @@ struct FileEntry
     bool hasStatus = false; // false when the status could not be read
 
     bool isFolder() const { return kind == Kind::folder; }
-    QByteArray nameBytes() const { return rawName.isNull() ? name.toUtf8() : rawName; }
+    QByteArray nameBytes() const { return rawName.isNull() ? name.toUtf8() : QByteArray(rawName); }
     // The name as a path part that leads back to exactly these bytes.
-    QString pathName() const { return rawName.isNull() ? name : TrashPaths::fromNative(rawName); }
+    QString pathName() const { return rawName.isNull() ? name : TrashPaths::fromNative(QByteArray(rawName)); }
 };
 
 /** @brief A folder's direct folders and files, each sorted by name ignoring case. */
