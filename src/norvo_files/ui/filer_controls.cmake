@@ -11,5 +11,11 @@ norvo_add_library(norvo_filer_controls
         ${CMAKE_CURRENT_LIST_DIR}/filer_viewer_page.h
         ${CMAKE_CURRENT_LIST_DIR}/share_filer_item.cpp
         ${CMAKE_CURRENT_LIST_DIR}/share_filer_item.h
-    DEPS norvo_ui norvo_photo_filer norvo_media_library_api norvo_engine_api norvo_platform
+        ${CMAKE_CURRENT_LIST_DIR}/private/filer_video_parts.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/private/filer_video_parts.h
+        ${CMAKE_CURRENT_LIST_DIR}/private/still_shown.h
+        ${CMAKE_CURRENT_LIST_DIR}/private/zoom_view.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/private/zoom_view.h
+    DEPS norvo_ui norvo_photo_filer norvo_media_library_api norvo_image_clipboard norvo_engine_api
+         norvo_engine norvo_platform
          Qt6::Widgets Qt6::Concurrent QCoro6::Core)

@@ -30,6 +30,11 @@ public:
     const LibraryItem& item() const { return m_item; }
     int size() const { return m_size; }
 
+    // Draws the picture whole inside the area (as the viewer shows it)
+    // instead of covering it; the area around it is left to the parent.
+    void setFitsInside(bool fitsInside);
+    bool fitsInside() const { return m_fitsInside; }
+
     // Whether the library's answer for the current item has come.
     bool isLoaded() const { return m_loaded; }
     // Whether it came without a picture (or with one that does not decode).
@@ -54,6 +59,7 @@ private:
     int m_pass = 0;
     bool m_loaded = false;
     bool m_broken = false;
+    bool m_fitsInside = false;
     QImage m_picture;
 };
 

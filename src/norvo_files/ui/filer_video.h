@@ -6,11 +6,22 @@
 #include <QString>
 #include <QWidget>
 
+#include <QCoroTask>
+
 #include "norvo_media/services/media_library.h"
+
+class QAbstractButton;
+class QLabel;
 
 namespace norvo {
 
 class VideoPlayer;
+
+namespace filer_video {
+class RoundButton;
+class SeekBar;
+class Spinner;
+} // namespace filer_video
 
 /**
  * @brief An inline player of a library video: it starts muted and looping,
@@ -41,6 +52,14 @@ public:
     // The video has no local file or cannot be played.
     bool hasFailed() const { return m_failed; }
 
+    // The controls over the picture, for the hints and for tests.
+    QAbstractButton* muteButton() const;
+    QAbstractButton* playButton() const;
+    QWidget* seekBar() const;
+    // The seek bar's two times ("00:12" and "01:15").
+    QString positionText() const;
+    QString durationText() const;
+
 Q_SIGNALS:
     // The player became ready, or the video was found unplayable.
     void started();
@@ -50,13 +69,34 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QCoro::Task<void> start();
+    void fail();
+    void changed();
+    void togglePlay();
+    void toggleMute();
+    void scrubStart(double value);
+    void scrubUpdate(double value);
+    void scrubEnd(double value);
+    double positionFraction() const;
+    void layOut();
+    void release();
+
     LibraryItem m_item;
     MediaLibrary& m_library;
     QWidget* m_placeholder;
     Fit m_fit;
     std::unique_ptr<VideoPlayer> m_player;
+    int m_listener = -1;
+    int m_frameListener = -1;
     bool m_failed = false;
+    // Where the user holds the seek bar (0..1) while dragging it.
     std::optional<double> m_scrub;
+
+    filer_video::Spinner* m_spinner;
+    QLabel* m_failedIcon;
+    filer_video::RoundButton* m_mute;
+    filer_video::RoundButton* m_play;
+    filer_video::SeekBar* m_seek;
 };
 
 } // namespace norvo

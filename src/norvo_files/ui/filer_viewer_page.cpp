@@ -1,20 +1,312 @@
 #include "norvo_files/ui/filer_viewer_page.h"
 
+#include <exception>
+#include <stdexcept>
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+#include <QPromise>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
 #include "norvo_files/services/photo_filer.h"
+#include "norvo_files/ui/filer_thumbnail.h"
+#include "norvo_files/ui/filer_video.h"
+#include "norvo_files/ui/private/still_shown.h"
+#include "norvo_files/ui/private/zoom_view.h"
+#include "norvo_files/ui/share_filer_item.h"
+#include "norvo_media/services/image_clipboard.h"
+#include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/bars/notification_bar.h"
+#include "norvo_ui/dialogs/modal_route.h"
+#include "norvo_ui/navigation/navigator.h"
+#include "norvo_ui/theme/icon_font.h"
+#include "norvo_ui/theme/theme_controller.h"
 
 namespace norvo {
 
-FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* parent)
-    : QWidget(parent), m_item(std::move(item)), m_filer(filer)
+using filer_controls::stillShown;
+using filer_viewer::ZoomView;
+
+namespace {
+
+// The thumbnail asked for while the full picture loads.
+constexpr int kThumbnailSize = 1600;
+// Decoding stops at this many pixels on the long side: enough for the
+// largest zoom on a large screen, and a 50-megapixel photo does not take
+// 200 MB of memory.
+constexpr int kMaxPictureSide = 8192;
+constexpr double kDoubleTapScale = 3;
+
+/** @brief The full picture of a photo, whole inside its area. */
+class FullPicture : public QWidget
 {
+public:
+    explicit FullPicture(QImage image, QWidget* parent = nullptr)
+        : QWidget(parent), m_image(std::move(image))
+    {
+        setObjectName(QStringLiteral("viewerPicture"));
+    }
+
+    const QImage& image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QSizeF source = m_image.size();
+        const double scale = std::min(width() / source.width(), height() / source.height());
+        const QSizeF shown = source * scale;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(
+            QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown),
+            m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+QImage readPicture(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > kMaxPictureSide)
+        reader.setScaledSize(size.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+struct FileBytes
+{
+    QByteArray bytes;
+    QString error;
+};
+
+FileBytes readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, file.errorString()};
+    FileBytes read{file.readAll(), {}};
+    if (file.error() != QFileDevice::NoError)
+        return {{}, file.errorString()};
+    return read;
+}
+
+QString tonalButtonStyle()
+{
+    const ColorScheme scheme = ThemeController::current().scheme;
+    const QColor background = scheme.secondaryContainer;
+    const QColor text = scheme.onSecondaryContainer;
+    QColor hover = text;
+    hover.setAlphaF(0.08);
+    const QColor hovered = QColor::fromRgbF(
+        background.redF() * (1 - hover.alphaF()) + text.redF() * hover.alphaF(),
+        background.greenF() * (1 - hover.alphaF()) + text.greenF() * hover.alphaF(),
+        background.blueF() * (1 - hover.alphaF()) + text.blueF() * hover.alphaF());
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
+                          "border-radius: 26px; min-height: 52px; padding: 0px 24px; "
+                          "font-size: 16px; font-weight: 600; }"
+                          "QPushButton:hover { background-color: %3; }")
+        .arg(background.name(), text.name(), hovered.name());
+}
+
+} // namespace
+
+FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* parent)
+    : QWidget(parent),
+      m_item(std::move(item)),
+      m_filer(filer),
+      m_bar(new NorvoAppBar(m_item.name, this)),
+      m_zoomView(new ZoomView(this)),
+      m_shareButton(new QPushButton(tr("Share"), this))
+{
+    setObjectName(QStringLiteral("filerViewerPage"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // A picture is seen best on black, whatever the theme.
+    m_bar->setBackground(QColor(Qt::black));
+    m_bar->setForeground(QColor(Qt::white));
+    const bool video = m_item.kind == CameraKind::video;
+    if (!video)
+        m_bar->addBarAction(BarAction{QStringLiteral("content_copy"), tr("Copy"), [this] { copy(); }});
+    m_bar->addBarAction(BarAction{QStringLiteral("share"), tr("Share"), [this] { share(); }});
+
+    // The item's file is looked up once: the picture, Copy and Share all
+    // wait for the same answer.
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    m_file = promise->future();
+    auto lookUp = [](std::shared_ptr<QPromise<std::optional<QString>>> promise,
+                     LibraryItem item) -> QCoro::Task<void> {
+        std::optional<QString> path;
+        try {
+            QCoro::Task<std::optional<QString>> finding = MediaLibrary::instance().file(item);
+            path = co_await std::move(finding);
+        } catch (const std::exception&) {
+            // The library logs its own failures; here it only means no file.
+            path.reset();
+        }
+        // Always given a result: a future left without one would be
+        // cancelled, which its waiters cannot await.
+        promise->addResult(path);
+        promise->finish();
+    };
+    lookUp(promise, m_item);
+
+    MediaLibrary& library = MediaLibrary::instance();
+    auto* thumbnail = new FilerThumbnail(m_item, library, kThumbnailSize);
+    thumbnail->setFitsInside(true);
+    if (video)
+        m_zoomView->setContent(new FilerVideo(m_item, library, thumbnail, FilerVideo::Fit::contain));
+    else
+        m_zoomView->setContent(thumbnail);
+    connect(m_zoomView, &ZoomView::doubleClicked, this, [this](QPointF at) {
+        m_lastTap = at;
+        doubleTapped();
+    });
+
+    m_shareButton->setObjectName(QStringLiteral("viewerShare"));
+    m_shareButton->setIcon(IconFont::icon(QStringLiteral("share"),
+                                          ThemeController::current().scheme.onSecondaryContainer, 18));
+    m_shareButton->setStyleSheet(tonalButtonStyle());
+    m_shareButton->setCursor(Qt::PointingHandCursor);
+    connect(m_shareButton, &QPushButton::clicked, this, [this] { share(); });
+    if (ThemeController* theme = ThemeController::active()) {
+        connect(theme, &ThemeController::changed, this, [this] {
+            m_shareButton->setStyleSheet(tonalButtonStyle());
+            m_shareButton->setIcon(IconFont::icon(
+                QStringLiteral("share"), ThemeController::current().scheme.onSecondaryContainer, 18));
+        });
+    }
+
+    // Edit will stand before Share in this row, the two sharing the width.
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 8, 16, 16);
+    buttons->setSpacing(8);
+    buttons->addWidget(m_shareButton, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_bar);
+    column->addWidget(m_zoomView, 1);
+    column->addLayout(buttons);
+
+    if (!video)
+        showFullPicture();
 }
 
 FilerViewerPage::~FilerViewerPage() = default;
 
-QCoro::Task<void> FilerViewerPage::open(QWidget*, LibraryItem, PhotoFiler&)
+QCoro::Task<void> FilerViewerPage::open(QWidget* from, LibraryItem item, PhotoFiler& filer)
 {
-    // Not pushed yet: the page is being built.
-    co_return;
+    Navigator* navigator = topLevelNavigatorOf(from);
+    if (!navigator)
+        co_return;
+    PhotoFiler* shown = &filer;
+    auto route = std::make_unique<Route>(
+        Route::Kind::page, [item, shown] { return new FilerViewerPage(item, *shown); },
+        Route::Settings{QStringLiteral("filerViewer"), {}});
+    QCoro::Task<QVariant> waiting = navigator->pushAndWait(std::move(route));
+    co_await std::move(waiting);
+}
+
+QWidget* FilerViewerPage::picture() const
+{
+    return m_zoomView->content();
+}
+
+QTransform FilerViewerPage::zoom() const
+{
+    return m_zoomView->zoom();
+}
+
+QCoro::Task<std::optional<QString>> FilerViewerPage::file()
+{
+    QFuture<std::optional<QString>> finding = m_file;
+    co_return co_await std::move(finding);
+}
+
+QCoro::Task<void> FilerViewerPage::showFullPicture()
+{
+    QPointer<FilerViewerPage> self(this);
+    QCoro::Task<std::optional<QString>> finding = file();
+    const std::optional<QString> path = co_await std::move(finding);
+    if (!self || !path)
+        co_return;
+    QFuture<QImage> reading = QtConcurrent::run(readPicture, *path);
+    const QImage image = co_await std::move(reading);
+    // A file that does not decode leaves the thumbnail, which is the same
+    // picture, only smaller.
+    if (!self || image.isNull())
+        co_return;
+    m_zoomView->setContent(new FullPicture(image));
+    m_fullPicture = true;
+    Q_EMIT fullPictureShown();
+}
+
+void FilerViewerPage::doubleTapped()
+{
+    if (!m_zoomView->zoom().isIdentity()) {
+        m_zoomView->setZoom(QTransform());
+        return;
+    }
+    // Move by -2 times the point, then scale by 3: the tapped point maps to
+    // itself, so it stays under the pointer at three times the size.
+    const QPointF at = m_lastTap.value_or(QPointF());
+    m_zoomView->setZoom(QTransform(kDoubleTapScale, 0, 0, kDoubleTapScale,
+                                   -(kDoubleTapScale - 1) * at.x(),
+                                   -(kDoubleTapScale - 1) * at.y()));
+}
+
+QCoro::Task<void> FilerViewerPage::copy()
+{
+    QPointer<FilerViewerPage> self(this);
+    QCoro::Task<std::optional<QString>> finding = file();
+    const std::optional<QString> path = co_await std::move(finding);
+    if (!stillShown(self))
+        co_return;
+    if (!path) {
+        NotificationBar::show(this, tr("Could not open it to copy."));
+        co_return;
+    }
+    QFuture<FileBytes> reading = QtConcurrent::run(readBytes, *path);
+    const FileBytes read = co_await std::move(reading);
+    if (!stillShown(self))
+        co_return;
+    if (!read.error.isEmpty()) {
+        NotificationBar::show(this, tr("Could not copy it: ") + read.error);
+        co_return;
+    }
+    QCoro::Task<bool> writing = ImageClipboard::write(read.bytes);
+    const bool copied = co_await std::move(writing);
+    if (!stillShown(self))
+        co_return;
+    NotificationBar::show(this, copied ? tr("Copied: paste it anywhere.") : tr("Could not copy it."));
+}
+
+QCoro::Task<void> FilerViewerPage::share()
+{
+    QPointer<FilerViewerPage> self(this);
+    QCoro::Task<std::optional<QString>> finding = file();
+    std::optional<QString> path = co_await std::move(finding);
+    if (!stillShown(self))
+        co_return;
+    QCoro::Task<void> sharing = shareFilerItem(this, m_item, m_filer, std::move(path));
+    co_await std::move(sharing);
+}
+
+void FilerViewerPage::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
 }
 
 } // namespace norvo

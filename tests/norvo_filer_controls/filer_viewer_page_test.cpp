@@ -1,0 +1,332 @@
+#include "norvo_files/ui/filer_viewer_page.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <norvo/services/video_player.h>
+
+#include "filer_fixture.h"
+#include "norvo_files/ui/filer_thumbnail.h"
+#include "norvo_files/ui/filer_video.h"
+#include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/navigation/navigator.h"
+
+namespace norvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FilerViewerPageTest : public test::FilerFixture
+{
+protected:
+    void SetUp() override
+    {
+        FilerFixture::SetUp();
+        test::makeQuarters(dir.path(QStringLiteral("photo.jpg")), 640, 480);
+        test::makeClip(dir.path(QStringLiteral("clip.mp4")), 160, 120, 2.0);
+        dir.file(QStringLiteral("broken.jpg"), QByteArray("no picture in here"));
+        test::makePicture(dir.path(QStringLiteral("gone.jpg")), 20, 20);
+        gone = itemOf(QStringLiteral("gone.jpg"));
+        QFile::remove(dir.path(QStringLiteral("gone.jpg")));
+
+        navigator.resize(800, 600);
+        navigator.pushPage([] { return new QWidget; }, Route::Settings{QStringLiteral("home"), {}});
+        navigator.show();
+    }
+
+    void TearDown() override
+    {
+        while (navigator.canPop())
+            navigator.pop();
+        // Closed pages (and their players) go before the services they use.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FilerFixture::TearDown();
+    }
+
+    // Opens the viewer the way the filer's pages do and waits for it.
+    FilerViewerPage* open(const LibraryItem& item)
+    {
+        opening = std::make_unique<QCoro::Task<void>>(
+            FilerViewerPage::open(navigator.top()->widget(), item, filer));
+        test::waitUntil([&] { return qobject_cast<FilerViewerPage*>(navigator.top()->widget()); });
+        return qobject_cast<FilerViewerPage*>(navigator.top()->widget());
+    }
+
+    static QToolButton* barButton(FilerViewerPage* page, const QString& tooltip)
+    {
+        for (QToolButton* button : page->appBar()->findChildren<QToolButton*>()) {
+            if (button->toolTip() == tooltip && button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+
+    // The point of the picture (as a fraction of its width and height) that
+    // is shown at `at` of the picture area.
+    static QPointF pictureFractionAt(FilerViewerPage* page, QPoint at)
+    {
+        const QRect picture = page->picture()->geometry();
+        return {(at.x() - picture.x()) / double(picture.width()),
+                (at.y() - picture.y()) / double(picture.height())};
+    }
+
+    Navigator navigator;
+    std::unique_ptr<QCoro::Task<void>> opening;
+    LibraryItem gone;
+};
+
+TEST_F(FilerViewerPageTest, OpensAsAPageTitledWithTheNameAndCompletesWhenClosed)
+{
+    bool closed = false;
+    auto watch = [&](QCoro::Task<void> task) -> QCoro::Task<void> {
+        co_await std::move(task);
+        closed = true;
+    };
+    const LibraryItem item = itemOf(QStringLiteral("photo.jpg"));
+    QCoro::Task<void> watching = watch(FilerViewerPage::open(navigator.top()->widget(), item, filer));
+
+    auto* page = qobject_cast<FilerViewerPage*>(navigator.top()->widget());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("photo.jpg"));
+    EXPECT_EQ(navigator.top()->settings().name, QStringLiteral("filerViewer"));
+    // Black whatever the theme.
+    EXPECT_EQ(test::colourAt(page, {400, 590}), QColor(Qt::black));
+    EXPECT_FALSE(closed);
+
+    navigator.pop();
+    ASSERT_TRUE(test::waitUntil([&] { return closed; }));
+}
+
+TEST_F(FilerViewerPageTest, ThePictureFromTheFileReplacesTheThumbnail)
+{
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->showsFullPicture(); }, 10s));
+    EXPECT_EQ(page->picture()->objectName(), QStringLiteral("viewerPicture"));
+
+    // 640 x 480 contained in the area: the quarters meet in its middle.
+    QWidget* area = page->picture()->parentWidget();
+    const QImage shown = area->grab().toImage();
+    const QPoint mid = area->rect().center();
+    EXPECT_TRUE(test::near(shown.pixelColor(mid + QPoint(-40, -40)), QColor(220, 30, 30)));
+    EXPECT_TRUE(test::near(shown.pixelColor(mid + QPoint(40, -40)), QColor(30, 200, 30)));
+    EXPECT_TRUE(test::near(shown.pixelColor(mid + QPoint(-40, 40)), QColor(30, 30, 220)));
+    EXPECT_TRUE(test::near(shown.pixelColor(mid + QPoint(40, 40)), QColor(230, 230, 30)));
+}
+
+TEST_F(FilerViewerPageTest, DoubleClickZoomsThreeTimesAboutThePointAndASecondGoesBack)
+{
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->showsFullPicture(); }, 10s));
+    QWidget* area = page->picture()->parentWidget();
+    const QPoint at(100, 50);
+    const QPointF before = pictureFractionAt(page, at);
+    EXPECT_TRUE(page->zoom().isIdentity());
+
+    QTest::mouseDClick(area, Qt::LeftButton, {}, at);
+
+    EXPECT_EQ(page->zoom().map(QPointF(at)), QPointF(at));
+    EXPECT_EQ(page->zoom().m11(), 3.0);
+    EXPECT_EQ(page->zoom().m22(), 3.0);
+    EXPECT_EQ(page->picture()->width(), 3 * area->width());
+    EXPECT_EQ(page->picture()->height(), 3 * area->height());
+    // The same spot of the picture is under the pointer, three times as large.
+    const QPointF after = pictureFractionAt(page, at);
+    EXPECT_NEAR(after.x(), before.x(), 1e-9);
+    EXPECT_NEAR(after.y(), before.y(), 1e-9);
+
+    QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_TRUE(page->zoom().isIdentity());
+    EXPECT_EQ(page->picture()->geometry(), area->rect());
+}
+
+TEST_F(FilerViewerPageTest, TheWheelZoomsAboutThePointerWithinLimitsAndADragPans)
+{
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    QWidget* area = page->picture()->parentWidget();
+    const QPoint at(200, 150);
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(at), area->mapToGlobal(QPointF(at)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(area, &event);
+    };
+
+    const QPointF before = pictureFractionAt(page, at);
+    wheel(120);
+    EXPECT_GT(page->zoom().m11(), 1.1);
+    EXPECT_NEAR(page->zoom().map(QPointF(at)).x(), at.x(), 1e-6);
+    EXPECT_NEAR(pictureFractionAt(page, at).x(), before.x(), 0.005);
+
+    for (int i = 0; i < 40; ++i)
+        wheel(120);
+    EXPECT_EQ(page->zoom().m11(), 8.0);
+
+    // A drag moves the zoomed picture with the pointer.
+    const QTransform zoomed = page->zoom();
+    QTest::mousePress(area, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(-30, -20)),
+                     area->mapToGlobal(QPointF(at + QPoint(-30, -20))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, at + QPoint(-30, -20));
+    EXPECT_EQ(page->zoom().dx(), zoomed.dx() - 30);
+    EXPECT_EQ(page->zoom().dy(), zoomed.dy() - 20);
+
+    for (int i = 0; i < 60; ++i)
+        wheel(-120);
+    // Never smaller than the whole picture, and then exactly unzoomed.
+    EXPECT_TRUE(page->zoom().isIdentity());
+    EXPECT_EQ(page->picture()->geometry(), area->rect());
+}
+
+struct Actions
+{
+    const char* file;
+    QStringList labels;
+
+    friend void PrintTo(const Actions& actions, std::ostream* out) { *out << actions.file; }
+};
+
+class FilerViewerActionsTest : public FilerViewerPageTest,
+                               public ::testing::WithParamInterface<Actions>
+{
+};
+
+TEST_P(FilerViewerActionsTest, CopyIsOfferedForPhotosOnly)
+{
+    FilerViewerPage* page = open(itemOf(QString::fromLatin1(GetParam().file)));
+    ASSERT_NE(page, nullptr);
+    QStringList labels = page->appBar()->barActionLabels() + page->appBar()->menuLabels();
+    EXPECT_EQ(labels, GetParam().labels);
+    EXPECT_EQ(page->shareButton()->text(), QStringLiteral("Share"));
+    EXPECT_TRUE(page->shareButton()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilerViewerActionsTest,
+                         ::testing::Values(Actions{"photo.jpg", {"Copy", "Share", "Show hints"}},
+                                           Actions{"clip.mp4", {"Share", "Show hints"}}));
+
+TEST_F(FilerViewerPageTest, AVideoPlaysInlineWholeInsideTheArea)
+{
+    FilerViewerPage* page = open(itemOf(QStringLiteral("clip.mp4")));
+    ASSERT_NE(page, nullptr);
+    auto* video = qobject_cast<FilerVideo*>(page->picture());
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->fit(), FilerVideo::Fit::contain);
+    auto* placeholder = qobject_cast<FilerThumbnail*>(video->placeholder());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->size(), 1600);
+    ASSERT_TRUE(test::waitUntil([&] { return video->player() && video->player()->isReady(); }, 20s));
+}
+
+struct CopyCase
+{
+    const char* name;
+    const char* file;
+    const char* message;
+
+    friend void PrintTo(const CopyCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class FilerViewerCopyTest : public FilerViewerPageTest,
+                            public ::testing::WithParamInterface<CopyCase>
+{
+};
+
+TEST_P(FilerViewerCopyTest, CopyTellsHowItWent)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QString file = QString::fromLatin1(GetParam().file);
+    FilerViewerPage* page = open(file == QStringLiteral("gone.jpg") ? gone : itemOf(file));
+    ASSERT_NE(page, nullptr);
+    QToolButton* copy = barButton(page, QStringLiteral("Copy"));
+    ASSERT_NE(copy, nullptr);
+
+    QTest::mouseClick(copy, Qt::LeftButton);
+
+    EXPECT_EQ(test::waitForMessage(10s), QString::fromLatin1(GetParam().message));
+    const bool copied = QString::fromLatin1(GetParam().message).startsWith(QStringLiteral("Copied"));
+    if (copied) {
+        const QImage pasted = QGuiApplication::clipboard()->image();
+        ASSERT_FALSE(pasted.isNull());
+        EXPECT_EQ(pasted.size(), QSize(640, 480));
+        EXPECT_TRUE(test::near(pasted.pixelColor(100, 100), QColor(220, 30, 30)));
+        EXPECT_TRUE(test::near(pasted.pixelColor(540, 380), QColor(230, 230, 30)));
+    } else {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilerViewerCopyTest,
+    ::testing::Values(CopyCase{"jpeg", "photo.jpg", "Copied: paste it anywhere."},
+                      CopyCase{"fileGone", "gone.jpg", "Could not open it to copy."},
+                      // The file is there but holds no picture: the clipboard gets nothing.
+                      CopyCase{"notAPicture", "broken.jpg", "Could not copy it."}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FilerViewerPageTest, ShareHandsTheFileToTheShareService)
+{
+    const LibraryItem item = itemOf(QStringLiteral("photo.jpg"));
+    FilerViewerPage* page = open(item);
+    ASSERT_NE(page, nullptr);
+
+    QTest::mouseClick(page->shareButton(), Qt::LeftButton);
+
+    // This desktop has no share facility: the service puts the file on the
+    // clipboard, and the user is told so.
+    EXPECT_EQ(test::waitForMessage(), QStringLiteral("The file is on the clipboard, ready to paste."));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(MediaLibrary::pathOfFileId(item.id))});
+}
+
+TEST_F(FilerViewerPageTest, ShareOfAnItemWithoutAFileSaysSo)
+{
+    FilerViewerPage* page = open(gone);
+    ASSERT_NE(page, nullptr);
+    QToolButton* share = barButton(page, QStringLiteral("Share"));
+    ASSERT_NE(share, nullptr);
+
+    QTest::mouseClick(share, Qt::LeftButton);
+
+    EXPECT_EQ(test::waitForMessage(), QStringLiteral("Could not open it to share."));
+}
+
+TEST_F(FilerViewerPageTest, NoMessageOnceThePageIsClosed)
+{
+    QGuiApplication::clipboard()->clear();
+    const LibraryItem item = itemOf(QStringLiteral("photo.jpg"));
+    test::GatedLibrary gated(dir.path());
+    MediaLibrary::setInstance(&gated);
+    gated.hold(item.id);
+    FilerViewerPage* page = open(item);
+    ASSERT_NE(page, nullptr);
+    QToolButton* copy = barButton(page, QStringLiteral("Copy"));
+    ASSERT_NE(copy, nullptr);
+    QPointer<FilerViewerPage> watched(page);
+
+    // The copy waits for the file; the page is closed meanwhile.
+    QTest::mouseClick(copy, Qt::LeftButton);
+    navigator.pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(watched);
+    gated.release(item.id);
+    ASSERT_TRUE(test::waitUntil([&] { return gated.filesAnswered == 1; }));
+
+    EXPECT_FALSE(test::waitUntil([] { return !NotificationBar::lastMessage().isEmpty(); }, 1000ms))
+        << NotificationBar::lastMessage().toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    MediaLibrary::setInstance(library.get());
+}
+
+} // namespace
+} // namespace norvo
