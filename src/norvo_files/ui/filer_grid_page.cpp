@@ -553,6 +553,7 @@ FilerGridPage::FilerGridPage(QString title, Provider items, PhotoFiler& filer, b
     layout->addWidget(m_selectionBar);
 
     m_middle->setObjectName(QStringLiteral("filerGridCount"));
+    m_middle->setProperty("norvoText", QStringLiteral("titleMedium"));
     m_bar->setMiddle(m_middle);
 
     m_empty->setAlignment(Qt::AlignCenter);
@@ -574,7 +575,7 @@ FilerGridPage::FilerGridPage(QString title, Provider items, PhotoFiler& filer, b
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_grid->setFrameShape(QFrame::NoFrame);
-    m_grid->setMouseTracking(true);
+    m_grid->viewport()->setCursor(Qt::PointingHandCursor);
     // The bar is always there, so the columns never change when it would appear.
     m_grid->setVerticalScrollBar(new AlwaysScrollbar(Qt::Vertical, m_grid));
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -998,8 +999,6 @@ void FilerGridPage::changeEvent(QEvent* event)
 void FilerGridPage::applyTheme()
 {
     const Theme theme = ThemeController::current();
-    m_middle->setFont(theme.text.titleMedium.font());
-    m_size->setFont(theme.text.bodySmall.font());
     QPalette ink = m_size->palette();
     ink.setColor(QPalette::WindowText, theme.scheme.onSurfaceVariant);
     m_size->setPalette(ink);

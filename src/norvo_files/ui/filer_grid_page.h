@@ -85,9 +85,6 @@ public:
     /** The rows of a tile's menu, in order. */
     static std::vector<NorvoMenuItem> menuItems(bool filedView);
 
-    /** The item menu of a tile and what follows the choice; completes once that is done. */
-    QCoro::Task<void> tapped(LibraryItem item);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -115,6 +112,8 @@ private:
     void deleteChosen();
     void toCards();
     void tileTapped(int row);
+    // The item menu of a tile and what follows the choice; completes once that is done.
+    QCoro::Task<void> tapped(LibraryItem item);
     void applyTheme();
 
     QString m_title;
