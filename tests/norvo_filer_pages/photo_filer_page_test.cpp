@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <norvo/services/service_registry.h>
+#include <norvo/services/video_player.h>
+
 #include "norvo_files/services/photo_filer.h"
 #include "norvo_files/ui/filer_grid_page.h"
 #include "norvo_files/ui/filer_video.h"
@@ -27,8 +30,10 @@
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
+#include "plugins/plugin_test_support.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"
+#include "video_player_plugin.h"
 
 namespace norvo {
 namespace {
@@ -120,6 +125,8 @@ protected:
         while (navigator.canPop())
             navigator.pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // After the pages: their players came from the registry's factory.
+        ServiceRegistry::instance().clear();
         MediaLibrary::setInstance(nullptr);
         runSync(prefs.flush());
         NorvoMotion::setEnabledForTesting(true);
@@ -549,6 +556,49 @@ TEST_F(PhotoFilerPageTest, TheCardNamesTheKindAndTimeAndAVideoGetsAPlayerOfItsOw
         }
         QTest::keyClick(page, Qt::Key_Up);
     }
+}
+
+TEST_F(PhotoFilerPageTest, AVideosButtonsKeepTheirTapsButADragFromThemStillMovesTheCard)
+{
+    test::registerPlugin(NorvoVideoPlayerPluginRegisterWithRegistrar, "video_player");
+    addPhotos(1);
+    addClip(QStringLiteral("Camera/clip.mp4"), QTime(10, 0));
+    load();
+    PhotoFilerPage* page = open(toFile());
+    const LibraryItem clip = page->items()[0];
+    ASSERT_EQ(clip.kind, CameraKind::video);
+    auto* video = card(page)->findChild<FilerVideo*>();
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return video->player() && video->player()->isPlaying(); }, std::chrono::seconds(15)));
+    auto* play = video->findChild<QAbstractButton*>(QStringLiteral("videoPlay"));
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isVisible());
+    // The card's bottom line sits on the seek bar instead of hiding it.
+    auto* seekBar = video->findChild<QWidget*>(QStringLiteral("videoSeekBar"));
+    ASSERT_NE(seekBar, nullptr);
+    EXPECT_EQ(card(page)->caption()->geometry().bottom() + 1, seekBar->mapTo(video, QPoint(0, 0)).y());
+
+    // A tap on the button is the button's: the video pauses and no viewer opens.
+    const QPoint onPlay = play->mapTo(page, play->rect().center());
+    {
+        Pointer pointer(page, onPlay);
+        pointer.releaseAt({});
+    }
+    EXPECT_TRUE(waitUntil([&] { return !video->player()->isPlaying(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(navigator.top()->widget(), page);
+
+    // A drag that starts on it moves the card, and the button does not click.
+    {
+        Pointer pointer(page, onPlay);
+        pointer.moveBy({-80, 0});
+        pointer.moveBy({-150, 0});
+        EXPECT_EQ(page->drag(), QPointF(-150, 0));
+        EXPECT_FALSE(play->isDown());
+        pointer.releaseAt({-150, 0});
+    }
+    EXPECT_TRUE(filer.deleted().contains(clip.id));
+    EXPECT_EQ(counter(page), QStringLiteral("2 of 2"));
 }
 
 TEST_F(PhotoFilerPageTest, APhotoShowsItsFullPictureDecodedNoLargerThanTheCardNeeds)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -197,6 +198,13 @@ void FilerCard::setItem(const LibraryItem& item)
         m_content->setGeometry(m_face->rect());
         m_content->show();
         m_content->lower();
+        m_seekBar = m_content->findChild<QWidget*>(QStringLiteral("videoSeekBar"));
+        if (m_seekBar)
+            m_seekBar->installEventFilter(this);
+        for (QAbstractButton* button : m_content->findChildren<QAbstractButton*>())
+            if (!m_seekBar || !m_seekBar->isAncestorOf(button))
+                button->installEventFilter(this);
+        placeFace();
     }
     m_item = item;
     m_caption->setText(captionOf(item));
@@ -216,9 +224,33 @@ void FilerCard::placeFace()
     const QRect inside(QPoint(0, 0), area.size());
     if (m_content)
         m_content->setGeometry(inside);
+    // A playing video keeps its seek bar along the bottom: the line sits on
+    // top of it rather than hiding it.
+    int bottom = inside.height();
+    if (m_seekBar && m_seekBar->isVisibleTo(m_content))
+        bottom = std::min(bottom, m_seekBar->y());
     const int band = m_caption->sizeHint().height();
-    m_caption->setGeometry(0, inside.height() - band, inside.width(), band);
+    m_caption->setGeometry(0, bottom - band, inside.width(), band);
     m_caps->setGeometry(inside);
+}
+
+bool FilerCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(watched); button && m_content && m_content->isAncestorOf(button))
+        return buttonEvent(button, event);
+    if (watched == m_seekBar) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            placeFace();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FilerCard::resizeEvent(QResizeEvent* event)
@@ -295,30 +327,28 @@ void FilerCard::setDrag(QPointF drag, std::optional<SwipeHint> hint)
     m_layer->update(before | coveredOnLayer());
 }
 
-void FilerCard::mousePressEvent(QMouseEvent* event)
+bool FilerCard::isTouch(const QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_item || !face().contains(event->position().toPoint())) {
-        event->ignore();
-        return;
-    }
+    return event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
+}
+
+void FilerCard::pointerDown(QPointF at, bool touch)
+{
     m_pressed = true;
     m_dragging = false;
     m_heldFired = false;
-    m_pressAt = m_lastAt = event->position();
+    m_touch = touch;
+    m_pressAt = m_lastAt = at;
     m_hold.start();
-    event->accept();
 }
 
-void FilerCard::mouseMoveEvent(QMouseEvent* event)
+bool FilerCard::pointerMoved(QPointF at)
 {
     if (!m_pressed || m_heldFired)
-        return;
-    const QPointF at = event->position();
+        return false;
     if (!m_dragging) {
-        const bool touch = event->pointingDevice() &&
-                           event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
-        if (QLineF(m_pressAt, at).length() < (touch ? kTouchSlop : kMouseSlop))
-            return;
+        if (QLineF(m_pressAt, at).length() < (m_touch ? kTouchSlop : kMouseSlop))
+            return false;
         m_dragging = true;
         m_hold.stop();
         // The movement before the drag was recognised counts too, so the card
@@ -328,20 +358,76 @@ void FilerCard::mouseMoveEvent(QMouseEvent* event)
     const QPointF delta = at - m_lastAt;
     m_lastAt = at;
     Q_EMIT dragged(delta);
+    return true;
+}
+
+FilerCard::Ended FilerCard::pointerUp()
+{
+    m_hold.stop();
+    const Ended ended = !m_pressed ? Ended::nothing
+                        : m_dragging ? Ended::drag
+                        : m_heldFired ? Ended::hold
+                                      : Ended::tap;
+    m_pressed = m_dragging = m_heldFired = false;
+    if (ended == Ended::drag)
+        Q_EMIT released();
+    return ended;
+}
+
+void FilerCard::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_item || !face().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    pointerDown(event->position(), isTouch(event));
+    event->accept();
+}
+
+void FilerCard::mouseMoveEvent(QMouseEvent* event)
+{
+    pointerMoved(event->position());
 }
 
 void FilerCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressed)
+    if (event->button() != Qt::LeftButton)
         return;
-    m_hold.stop();
-    const bool dragging = m_dragging;
-    const bool held = m_heldFired;
-    m_pressed = m_dragging = m_heldFired = false;
-    if (dragging)
-        Q_EMIT released();
-    else if (!held)
+    if (pointerUp() == Ended::tap)
         Q_EMIT tapped();
+}
+
+bool FilerCard::buttonEvent(QAbstractButton* button, QEvent* event)
+{
+    // The inline video's round buttons take taps, but a drag that starts on
+    // one still moves the card, and a long press still opens the menu.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton && m_item) {
+            m_pressedButton = button;
+            pointerDown(button->mapTo(this, press->position()), isTouch(press));
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        if (m_pressedButton != button)
+            return false;
+        if (!pointerMoved(button->mapTo(this, static_cast<QMouseEvent*>(event)->position())))
+            return m_heldFired;
+        button->setDown(false);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (m_pressedButton != button || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        m_pressedButton = nullptr;
+        // A plain tap is the button's own; after a drag or a long press it must not click.
+        return pointerUp() != Ended::tap;
+    }
+    default:
+        return false;
+    }
 }
 
 void FilerCard::holdExpired()
@@ -349,6 +435,8 @@ void FilerCard::holdExpired()
     if (!m_pressed || m_dragging)
         return;
     m_heldFired = true;
+    if (m_pressedButton)
+        m_pressedButton->setDown(false);
     Q_EMIT held();
 }
 

@@ -11,6 +11,7 @@
 #include "norvo_files/ui/private/filer_swipe.h"
 #include "norvo_media/services/media_library.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace norvo {
@@ -67,10 +68,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Layer;
     class Caps;
+    enum class Ended { nothing, tap, drag, hold };
+
+    // One press, wherever it landed on the card, in the card's coordinates.
+    void pointerDown(QPointF at, bool touch);
+    // True once the press has become a drag of the card.
+    bool pointerMoved(QPointF at);
+    Ended pointerUp();
+    bool buttonEvent(QAbstractButton* button, QEvent* event);
+    static bool isTouch(const QMouseEvent* event);
 
     void placeFace();
     void holdExpired();
@@ -82,6 +93,8 @@ private:
     std::optional<LibraryItem> m_item;
     QWidget* m_face;
     QPointer<QWidget> m_content;
+    // The inline video's seek bar, which the bottom line keeps clear of.
+    QPointer<QWidget> m_seekBar;
     QLabel* m_caption;
     Caps* m_caps;
     // Lives on the page body, which deletes it if it goes first.
@@ -94,6 +107,10 @@ private:
     bool m_pressed = false;
     bool m_dragging = false;
     bool m_heldFired = false;
+    bool m_touch = false;
+    // A button of the inline video the press landed on; it keeps the press
+    // unless the press turns into a drag or a long press.
+    QPointer<QAbstractButton> m_pressedButton;
     QPointF m_pressAt;
     QPointF m_lastAt;
     QTimer m_hold;

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -33,7 +34,7 @@ struct Decoded
 
 // Decodes no more pixels than the area needs: a phone photo is 12
 // megapixels, the card about one.
-Decoded decode(const QString& path, QSize target)
+Decoded decodeFile(const QString& path, QSize target)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -93,23 +94,30 @@ QSize FilerFullImage::target() const
     return (QSizeF(size()) * devicePixelRatioF()).toSize();
 }
 
-void FilerFullImage::startLoad()
+void FilerFullImage::detach(QCoro::Task<void> task)
 {
-    auto guarded = [](QCoro::Task<void> task) -> QCoro::Task<void> {
+    auto guarded = [](QCoro::Task<void> t) -> QCoro::Task<void> {
         try {
-            co_await std::move(task);
+            co_await std::move(t);
         } catch (const std::exception& e) {
             debugLog(QStringLiteral("media library file"), QString::fromUtf8(e.what()));
         }
     };
-    guarded(load());
+    guarded(std::move(task));
+}
+
+void FilerFullImage::startLoad()
+{
+    detach(load());
 }
 
 QCoro::Task<void> FilerFullImage::load()
 {
     const int pass = ++m_pass;
+    m_path.clear();
+    m_waitingForPlace = false;
     if (m_item.kind == CameraKind::video) {
-        show({}, false);
+        present({}, false);
         co_return;
     }
     QPointer<FilerFullImage> self(this);
@@ -118,21 +126,49 @@ QCoro::Task<void> FilerFullImage::load()
     if (!self || pass != m_pass)
         co_return;
     if (!path) {
-        show({}, false);
+        present({}, false);
         co_return;
     }
+    m_path = *path;
+    // The size to decode for is known once the card is laid out on screen;
+    // a picture decoded for a smaller guess would show blurred first.
+    if (!isVisible()) {
+        m_waitingForPlace = true;
+        co_return;
+    }
+    auto decoding = decode(pass);
+    co_await std::move(decoding);
+}
+
+QCoro::Task<void> FilerFullImage::decode(int pass)
+{
+    QPointer<FilerFullImage> self(this);
     // Awaited as a future without a value: a value future that is cancelled
     // would crash the await, and the shared result outlives this frame.
     auto decoded = std::make_shared<Decoded>();
     QFuture<void> decoding =
-        QtConcurrent::run([file = *path, size = target(), decoded] { *decoded = decode(file, size); });
+        QtConcurrent::run([file = m_path, size = target(), decoded] { *decoded = decodeFile(file, size); });
     co_await decoding;
     if (!self || pass != m_pass)
         co_return;
-    show(decoding.isCanceled() ? QImage() : decoded->picture, decoded->scaledDown);
+    present(decoding.isCanceled() ? QImage() : decoded->picture, decoded->scaledDown);
 }
 
-void FilerFullImage::show(QImage picture, bool scaledDown)
+void FilerFullImage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_waitingForPlace)
+        return;
+    m_waitingForPlace = false;
+    // After the layouts that showing set off have given the card its size.
+    const int pass = m_pass;
+    QTimer::singleShot(0, this, [this, pass] {
+        if (pass == m_pass)
+            detach(decode(pass));
+    });
+}
+
+void FilerFullImage::present(QImage picture, bool scaledDown)
 {
     m_picture = std::move(picture);
     m_scaledDown = scaledDown;
@@ -148,8 +184,8 @@ void FilerFullImage::resizeEvent(QResizeEvent* event)
     if (m_picture.isNull() || !m_scaledDown)
         return;
     const QSize wanted = QSize(m_picture.size()).scaled(target(), Qt::KeepAspectRatioByExpanding);
-    if (wanted.width() > m_picture.width() * kRegrow)
-        startLoad();
+    if (wanted.width() > m_picture.width() * kRegrow && !m_path.isEmpty())
+        detach(decode(m_pass));
 }
 
 void FilerFullImage::paintEvent(QPaintEvent*)

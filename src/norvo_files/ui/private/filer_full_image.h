@@ -40,11 +40,14 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    static void detach(QCoro::Task<void> task);
     QCoro::Task<void> load();
+    QCoro::Task<void> decode(int pass);
     void startLoad();
-    void show(QImage picture, bool scaledDown);
+    void present(QImage picture, bool scaledDown);
     // The pixels the picture must cover now.
     QSize target() const;
 
@@ -54,6 +57,10 @@ private:
     QImage m_picture;
     // The picture was decoded smaller than its file: growing the area asks for a sharper one.
     bool m_scaledDown = false;
+    // The current item's file once looked up; empty before and without one.
+    QString m_path;
+    // The file is known but the picture waits for the card to be on screen.
+    bool m_waitingForPlace = false;
     // Counts lookups, so that a late answer for an earlier item is dropped.
     int m_pass = 0;
 };
