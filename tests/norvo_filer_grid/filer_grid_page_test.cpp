@@ -710,12 +710,19 @@ TEST_F(FilerGridTest, ThumbnailsAreAskedForTheVisibleTilesOnly)
         EXPECT_EQ(size, FilerGridPage::kThumbnailSize);
     EXPECT_FALSE(library.asked.contains(tileIndex(page, kItems - 1).data(FilerGridPage::IdRole).toString()));
 
+    // A taller window shows more rows of the same tiles, and they come too.
+    resizeWindow(800, 1000);
+    const int taller = columns * (grid->viewport()->height() / grid->visualRect(tileIndex(page, 0)).height() + 1);
+    ASSERT_GT(taller, onScreen);
+    EXPECT_TRUE(waitUntil(
+        [&] { return tileIndex(page, taller - 1).data(FilerGridPage::ThumbnailRole).isValid(); }));
+
     // At the end of the list, the last tiles come; the thousands between never do.
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
     ASSERT_TRUE(waitUntil(
         [&] { return tileIndex(page, kItems - 1).data(FilerGridPage::ThumbnailRole).isValid(); }));
     EXPECT_FALSE(library.asked.contains(tileIndex(page, kItems / 2).data(FilerGridPage::IdRole).toString()));
-    EXPECT_LE(library.asked.size(), 2 * (onScreen + 2 * columns));
+    EXPECT_LE(library.asked.size(), 2 * (taller + 2 * columns));
 }
 
 TEST_F(FilerGridTest, ATileWhosePictureCannotBeMadeShowsTheBrokenPictureIcon)

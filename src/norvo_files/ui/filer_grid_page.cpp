@@ -148,8 +148,10 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(4, 8, -4, -8), 16, 16);
         }
         QColor ink = m_danger ? theme.scheme.error : theme.scheme.onSurface;
-        if (!isEnabled())
-            ink = theme.scheme.onSurface, ink.setAlphaF(0.38f);
+        if (!isEnabled()) {
+            ink = theme.scheme.onSurface;
+            ink.setAlphaF(0.38f);
+        }
         const QFont font = theme.text.bodySmall.font();
         const QFontMetrics metrics(font);
         const int block = 24 + 2 + metrics.height();
@@ -340,12 +342,6 @@ public:
         const int row = m_rows.value(id, -1);
         if (row >= 0)
             Q_EMIT dataChanged(index(row), index(row), {ThumbnailRole, BrokenRole});
-    }
-
-    void selectionChanged()
-    {
-        if (!m_items.isEmpty())
-            Q_EMIT dataChanged(index(0), index(m_items.size() - 1), {SelectingRole, SelectedRole});
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
@@ -622,10 +618,12 @@ FilerGridPage::FilerGridPage(QString title, Provider items, PhotoFiler& filer, b
     m_holdTimer->setSingleShot(true);
     m_holdTimer->setInterval(kLongPressMs);
     connect(m_holdTimer, &QTimer::timeout, this, [this] {
-        if (m_selecting || m_pressRow < 0 || m_pressRow >= m_model->items().size())
+        // The list may have changed under the finger: the press belongs to its item, not its place.
+        const QList<LibraryItem>& items = m_model->items();
+        if (m_selecting || m_pressRow < 0 || m_pressRow >= items.size() || items[m_pressRow].id != m_pressId)
             return;
         m_held = true;
-        start(m_model->items()[m_pressRow]);
+        start(items[m_pressRow]);
     });
 
     connect(&m_filer, &PhotoFiler::changed, this, &FilerGridPage::reload);
@@ -684,9 +682,9 @@ void FilerGridPage::reload()
 void FilerGridPage::redraw()
 {
     // The provider is asked again on every change the user sees, so a list
-    // that moved meanwhile is the one the bar counts and the actions use.
+    // that moved meanwhile is the one the bar counts and the actions use;
+    // taking it tells the view that every tile (and so its mark) changed.
     reload();
-    m_model->selectionChanged();
 }
 
 void FilerGridPage::refreshBar()
@@ -884,7 +882,6 @@ void FilerGridPage::relayoutGrid()
         return;
     m_delegate->setTile(tile);
     m_grid->setGridSize(QSize(tile + kGap, tile + kGap));
-    scheduleThumbnails();
 }
 
 void FilerGridPage::scheduleThumbnails()
@@ -928,7 +925,9 @@ bool FilerGridPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid->viewport()) {
         switch (event->type()) {
         case QEvent::Resize:
+            // A taller grid shows more rows even when the tiles keep their size.
             relayoutGrid();
+            scheduleThumbnails();
             break;
         case QEvent::Show:
             scheduleThumbnails();
@@ -939,6 +938,7 @@ bool FilerGridPage::eventFilter(QObject* watched, QEvent* event)
                 break;
             const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
             m_pressRow = index.isValid() ? index.row() : -1;
+            m_pressId = index.data(IdRole).toString();
             m_pressAt = mouse->position().toPoint();
             m_held = false;
             if (m_pressRow >= 0 && !m_selecting)
@@ -967,8 +967,8 @@ bool FilerGridPage::eventFilter(QObject* watched, QEvent* event)
             m_pressRow = -1;
             m_held = false;
             const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
-            if (!held && row >= 0 && index.isValid() && index.row() == row)
-                tileTapped(row);
+            if (!held && row >= 0 && index.isValid() && index.data(IdRole).toString() == m_pressId)
+                tileTapped(index.row());
             return true;
         }
         case QEvent::MouseButtonDblClick:

@@ -145,10 +145,11 @@ private:
     QAbstractButton* m_unfileButton = nullptr;
     QAbstractButton* m_deleteButton;
 
-    // The press being held on a tile: its row, where it went down, whether
-    // it has already become a long press (so its release is no tap).
+    // The press being held on a tile: its row and item, where it went down,
+    // whether it has already become a long press (so its release is no tap).
     QTimer* m_holdTimer;
     int m_pressRow = -1;
+    QString m_pressId;
     QPoint m_pressAt;
     bool m_held = false;
 };
