@@ -71,24 +71,16 @@ class GatedLibrary : public FolderMediaLibrary
 public:
     using FolderMediaLibrary::FolderMediaLibrary;
 
-    void hold(const QString& id)
-    {
-        auto gate = std::make_shared<QPromise<void>>();
-        gate->start();
-        m_gates[id] = gate;
-    }
-
-    void release(const QString& id)
-    {
-        if (auto gate = m_gates.take(id))
-            gate->finish();
-    }
+    void holdThumbnail(const QString& id) { hold(QStringLiteral("thumbnail ") + id); }
+    void releaseThumbnail(const QString& id) { release(QStringLiteral("thumbnail ") + id); }
+    void holdFile(const QString& id) { hold(QStringLiteral("file ") + id); }
+    void releaseFile(const QString& id) { release(QStringLiteral("file ") + id); }
 
     QCoro::Task<std::optional<QByteArray>> thumbnail(LibraryItem item, int size) override
     {
         asked.append(item.id);
         sizes.append(size);
-        QCoro::Task<void> waiting = gateOf(item.id);
+        QCoro::Task<void> waiting = gateOf(QStringLiteral("thumbnail ") + item.id);
         co_await std::move(waiting);
         QCoro::Task<std::optional<QByteArray>> making =
             FolderMediaLibrary::thumbnail(std::move(item), size);
@@ -99,7 +91,7 @@ public:
 
     QCoro::Task<std::optional<QString>> file(LibraryItem item) override
     {
-        QCoro::Task<void> waiting = gateOf(item.id);
+        QCoro::Task<void> waiting = gateOf(QStringLiteral("file ") + item.id);
         co_await std::move(waiting);
         QCoro::Task<std::optional<QString>> finding = FolderMediaLibrary::file(std::move(item));
         std::optional<QString> path = co_await std::move(finding);
@@ -113,6 +105,19 @@ public:
     int filesAnswered = 0;
 
 private:
+    void hold(const QString& key)
+    {
+        auto gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        m_gates[key] = gate;
+    }
+
+    void release(const QString& key)
+    {
+        if (auto gate = m_gates.take(key))
+            gate->finish();
+    }
+
     QCoro::Task<void> gateOf(QString id)
     {
         if (auto gate = m_gates.value(id)) {

@@ -33,7 +33,7 @@ protected:
 TEST_F(FilerThumbnailTest, FillsTheAreaWhileWaitingThenCoversItWithThePicture)
 {
     const LibraryItem red = itemOf(QStringLiteral("red.png"));
-    counting->hold(red.id);
+    counting->holdThumbnail(red.id);
     FilerThumbnail thumbnail(red, *counting, 384);
     thumbnail.resize(120, 120);
 
@@ -41,7 +41,7 @@ TEST_F(FilerThumbnailTest, FillsTheAreaWhileWaitingThenCoversItWithThePicture)
     EXPECT_EQ(test::colourAt(&thumbnail, {60, 60}), fill());
     EXPECT_EQ(test::colourAt(&thumbnail, {2, 2}), fill());
 
-    counting->release(red.id);
+    counting->releaseThumbnail(red.id);
     ASSERT_TRUE(test::waitUntil([&] { return thumbnail.isLoaded(); }, 10s));
     EXPECT_FALSE(thumbnail.isBroken());
     EXPECT_EQ(counting->sizes, QList<int>{384});
@@ -86,14 +86,14 @@ TEST_F(FilerThumbnailTest, AsksAgainOnlyForAnotherItemAndKeepsThePictureUntilThe
     EXPECT_TRUE(thumbnail.isLoaded());
     EXPECT_EQ(counting->asked, QStringList{red.id});
 
-    counting->hold(blue.id);
+    counting->holdThumbnail(blue.id);
     thumbnail.setItem(blue);
     EXPECT_EQ(counting->asked, (QStringList{red.id, blue.id}));
     // Until the blue one arrives, the red one stays on screen.
     EXPECT_FALSE(thumbnail.isLoaded());
     EXPECT_TRUE(test::near(test::colourAt(&thumbnail, {40, 30}), QColor(220, 30, 30)));
 
-    counting->release(blue.id);
+    counting->releaseThumbnail(blue.id);
     ASSERT_TRUE(test::waitUntil([&] { return thumbnail.isLoaded(); }, 10s));
     EXPECT_TRUE(test::near(test::colourAt(&thumbnail, {40, 30}), QColor(30, 30, 220)));
 }
@@ -102,7 +102,7 @@ TEST_F(FilerThumbnailTest, AnAnswerForAnItemShownEarlierIsDropped)
 {
     const LibraryItem red = itemOf(QStringLiteral("red.png"));
     const LibraryItem blue = itemOf(QStringLiteral("blue.jpg"));
-    counting->hold(red.id);
+    counting->holdThumbnail(red.id);
     FilerThumbnail thumbnail(red, *counting, 384);
     thumbnail.resize(80, 60);
     QSignalSpy loaded(&thumbnail, &FilerThumbnail::loaded);
@@ -112,7 +112,7 @@ TEST_F(FilerThumbnailTest, AnAnswerForAnItemShownEarlierIsDropped)
     EXPECT_TRUE(test::near(test::colourAt(&thumbnail, {40, 30}), QColor(30, 30, 220)));
 
     // The red answer comes last, and is dropped.
-    counting->release(red.id);
+    counting->releaseThumbnail(red.id);
     ASSERT_TRUE(test::waitUntil([&] { return counting->answered == 2; }, 10s));
     QCoreApplication::processEvents();
     EXPECT_EQ(loaded.count(), 1);

@@ -1,6 +1,7 @@
 #include "norvo_files/ui/filer_viewer_page.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "norvo_files/ui/filer_video.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/navigation/navigator.h"
+#include "norvo_ui/theme/theme_controller.h"
 
 namespace norvo {
 namespace {
@@ -27,6 +29,10 @@ protected:
     void SetUp() override
     {
         FilerFixture::SetUp();
+        // The app's look, style sheet included: the page must hold its own
+        // colours against it.
+        if (!ThemeController::active())
+            (new ThemeController(nullptr, qApp))->apply(*qApp);
         test::makeQuarters(dir.path(QStringLiteral("photo.jpg")), 640, 480);
         test::makeClip(dir.path(QStringLiteral("clip.mp4")), 160, 120, 2.0);
         dir.file(QStringLiteral("broken.jpg"), QByteArray("no picture in here"));
@@ -93,6 +99,18 @@ TEST_F(FilerViewerPageTest, OpensAsAPageTitledWithTheNameAndCompletesWhenClosed)
     auto* page = qobject_cast<FilerViewerPage*>(navigator.top()->widget());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("photo.jpg"));
+    // White on the black bar, whatever the theme says of labels: the name
+    // is on the left half, the action icons on the right.
+    const QImage bar = page->appBar()->grab().toImage();
+    EXPECT_EQ(bar.pixelColor(bar.width() / 2, 1), QColor(Qt::black));
+    int white = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width() / 2; ++x)
+            white += bar.pixelColor(x, y).lightness() > 240 ? 1 : 0;
+    EXPECT_GT(white, 20);
+    auto* title = qobject_cast<QLabel*>(page->appBar()->middle());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("photo.jpg"));
     EXPECT_EQ(navigator.top()->settings().name, QStringLiteral("filerViewer"));
     // Black whatever the theme.
     EXPECT_EQ(test::colourAt(page, {400, 590}), QColor(Qt::black));
@@ -104,19 +122,39 @@ TEST_F(FilerViewerPageTest, OpensAsAPageTitledWithTheNameAndCompletesWhenClosed)
 
 TEST_F(FilerViewerPageTest, ThePictureFromTheFileReplacesTheThumbnail)
 {
-    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    const LibraryItem item = itemOf(QStringLiteral("photo.jpg"));
+    test::GatedLibrary gated(dir.path());
+    MediaLibrary::setInstance(&gated);
+    // The thumbnail is still on its way when the full picture arrives.
+    gated.holdThumbnail(item.id);
+    gated.holdFile(item.id);
+    FilerViewerPage* page = open(item);
     ASSERT_NE(page, nullptr);
+    auto* thumbnail = qobject_cast<FilerThumbnail*>(page->picture());
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->size(), 1600);
+    EXPECT_FALSE(page->showsFullPicture());
+    gated.releaseFile(item.id);
     ASSERT_TRUE(test::waitUntil([&] { return page->showsFullPicture(); }, 10s));
     EXPECT_EQ(page->picture()->objectName(), QStringLiteral("viewerPicture"));
 
     // 640 x 480 contained in the area: the quarters meet in its middle.
     QWidget* area = page->picture()->parentWidget();
-    const QImage shown = area->grab().toImage();
-    const QPoint mid = area->rect().center();
+    const QImage shown = page->grab().toImage();
+    const QRect inPage(area->mapTo(page, QPoint(0, 0)), area->size());
+    const QPoint mid = inPage.center();
     EXPECT_TRUE(test::near(shown.pixelColor(mid + QPoint(-40, -40)), QColor(220, 30, 30)));
     EXPECT_TRUE(test::near(shown.pixelColor(mid + QPoint(40, -40)), QColor(30, 200, 30)));
     EXPECT_TRUE(test::near(shown.pixelColor(mid + QPoint(-40, 40)), QColor(30, 30, 220)));
     EXPECT_TRUE(test::near(shown.pixelColor(mid + QPoint(40, 40)), QColor(230, 230, 30)));
+    // Beside it the page's black, not the thumbnail it replaced.
+    EXPECT_EQ(shown.pixelColor(inPage.left() + 3, mid.y()), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(inPage.right() - 3, mid.y()), QColor(Qt::black));
+    navigator.pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    gated.releaseThumbnail(item.id);
+    // The library outlives its answers.
+    ASSERT_TRUE(test::waitUntil([&] { return gated.answered == 1; }, 10s));
 }
 
 TEST_F(FilerViewerPageTest, DoubleClickZoomsThreeTimesAboutThePointAndASecondGoesBack)
@@ -307,7 +345,7 @@ TEST_F(FilerViewerPageTest, NoMessageOnceThePageIsClosed)
     const LibraryItem item = itemOf(QStringLiteral("photo.jpg"));
     test::GatedLibrary gated(dir.path());
     MediaLibrary::setInstance(&gated);
-    gated.hold(item.id);
+    gated.holdFile(item.id);
     FilerViewerPage* page = open(item);
     ASSERT_NE(page, nullptr);
     QToolButton* copy = barButton(page, QStringLiteral("Copy"));
@@ -319,13 +357,14 @@ TEST_F(FilerViewerPageTest, NoMessageOnceThePageIsClosed)
     navigator.pop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(watched);
-    gated.release(item.id);
+    gated.releaseFile(item.id);
     ASSERT_TRUE(test::waitUntil([&] { return gated.filesAnswered == 1; }));
 
     EXPECT_FALSE(test::waitUntil([] { return !NotificationBar::lastMessage().isEmpty(); }, 1000ms))
         << NotificationBar::lastMessage().toStdString();
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
-    MediaLibrary::setInstance(library.get());
+    // The library outlives its answers.
+    ASSERT_TRUE(test::waitUntil([&] { return gated.answered == 1; }, 10s));
 }
 
 } // namespace

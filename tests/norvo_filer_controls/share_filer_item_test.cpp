@@ -130,12 +130,12 @@ TEST_F(ShareFilerItemTest, NothingHappensWhenTheContextWentWhileTheFileWasLooked
 {
     test::GatedLibrary gated(dir.path());
     MediaLibrary::setInstance(&gated);
-    gated.hold(gone.id);
+    gated.holdFile(gone.id);
     auto* context = new QPushButton(QStringLiteral("Share"), &window);
     context->show();
     QCoro::Task<void> sharing = shareFilerItem(context, gone, filer);
     delete context;
-    gated.release(gone.id);
+    gated.releaseFile(gone.id);
 
     test::runSync(std::move(sharing), 5s);
 

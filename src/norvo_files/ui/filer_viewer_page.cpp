@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPromise>
@@ -73,6 +74,39 @@ private:
     QImage m_image;
 };
 
+/**
+ * @brief The item's name on the bar: one line, cut with an ellipsis, always
+ * white. Painted here because the app's style sheet colours labels by the
+ * theme, which a black bar must not follow.
+ */
+class ViewerTitle : public QLabel
+{
+public:
+    explicit ViewerTitle(const QString& name, QWidget* parent = nullptr) : QLabel(name, parent)
+    {
+        setObjectName(QStringLiteral("viewerTitle"));
+        setFont(ThemeController::current().text.titleSmall.font());
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")),
+                QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
 QImage readPicture(const QString& path)
 {
     QImageReader reader(path);
@@ -134,6 +168,7 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
     // A picture is seen best on black, whatever the theme.
     m_bar->setBackground(QColor(Qt::black));
     m_bar->setForeground(QColor(Qt::white));
+    m_bar->setMiddle(new ViewerTitle(m_item.name));
     const bool video = m_item.kind == CameraKind::video;
     if (!video)
         m_bar->addBarAction(BarAction{QStringLiteral("content_copy"), tr("Copy"), [this] { copy(); }});

@@ -30,8 +30,12 @@ void ZoomView::setContent(QWidget* content)
 {
     if (m_content == content)
         return;
-    if (m_content)
+    if (m_content) {
+        // Hidden at once: the deletion waits for the event loop, and the old
+        // content must not show around or through the new one until then.
+        m_content->hide();
         m_content->deleteLater();
+    }
     m_content = content;
     if (m_content) {
         m_content->setParent(this);
