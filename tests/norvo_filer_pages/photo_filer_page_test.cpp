@@ -617,6 +617,23 @@ TEST_F(PhotoFilerPageTest, APhotoShowsItsFullPictureDecodedNoLargerThanTheCardNe
     EXPECT_EQ(QColor(shown.pixel(shown.rect().center())).rgb(), kPictureColours[0].rgb());
 }
 
+TEST_F(PhotoFilerPageTest, TheNextPhotoIsReadyAheadSoASwipeNeverShowsThePreviousPicture)
+{
+    addPhotos(3, QStringLiteral("Camera"), {640, 480});
+    load();
+    PhotoFilerPage* page = open(toFile());
+    const QList<LibraryItem> items = page->items();
+    auto* picture = card(page)->findChild<FilerFullImage*>();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !picture->picture().isNull() && picture->isReadyAhead(items[1].id); }));
+
+    QTest::keyClick(page, Qt::Key_Right);
+    // At once, with no turn of the event loop for a lookup or a decode.
+    const QImage shown = card(page)->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(shown.rect().center())).rgb(), kPictureColours[1].rgb());
+    EXPECT_TRUE(waitUntil([&] { return picture->isReadyAhead(items[2].id); }));
+}
+
 TEST_F(PhotoFilerPageTest, TheStripShowsUpToFourNextItemsAndGoesAtTheLast)
 {
     addPhotos(6);

@@ -439,6 +439,8 @@ void PhotoFilerPage::redraw()
     }
     m_counter->setText(groupDigits(m_position + 1) + tr(" of ") + groupDigits(list.size()));
     m_card->setItem(*item);
+    if (m_position + 1 < list.size())
+        m_card->prefetch(list[m_position + 1]);
     m_upNext->showFrom(list, m_position + 1);
     m_undo->setText(undoLabel(m_steps.size()));
     m_undo->setEnabled(!m_steps.empty());

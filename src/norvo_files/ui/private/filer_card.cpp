@@ -212,6 +212,12 @@ void FilerCard::setItem(const LibraryItem& item)
     m_caps->raise();
 }
 
+void FilerCard::prefetch(const LibraryItem& item)
+{
+    if (auto* picture = qobject_cast<FilerFullImage*>(m_content.data()))
+        picture->prefetch(item);
+}
+
 QRect FilerCard::face() const
 {
     return rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);

@@ -40,6 +40,8 @@ public:
     // on screen until the new one is decoded.
     void setItem(const LibraryItem& item);
     const std::optional<LibraryItem>& item() const { return m_item; }
+    // Readies the photo likely to come next, when the card shows a photo now.
+    void prefetch(const LibraryItem& item);
 
     // Draws the card moved by `drag` and turned about its centre, with the
     // hint's border and pill; a zero drag puts it back in place.

@@ -83,8 +83,59 @@ void FilerFullImage::setItem(const LibraryItem& item)
     const bool same = item.id == m_item.id;
     m_item = item;
     m_thumbnail->setItem(item);
-    if (!same)
+    if (same)
+        return;
+    const auto ready = m_ready.constFind(item.id);
+    if (ready == m_ready.constEnd()) {
         startLoad();
+        return;
+    }
+    // Decoded ahead while the previous card was on screen: no moment of the
+    // previous picture over this item.
+    ++m_pass;
+    m_waitingForPlace = false;
+    m_path = ready->path;
+    present(ready->picture, ready->scaledDown);
+}
+
+void FilerFullImage::prefetch(const LibraryItem& item)
+{
+    if (item.kind == CameraKind::video || item.id == m_item.id || m_ready.contains(item.id) ||
+        m_fetching == item.id)
+        return;
+    // Before the card is on screen its size is a guess: fetch once it is placed.
+    if (!isVisible()) {
+        m_ahead = item;
+        return;
+    }
+    m_ahead.reset();
+    detach(fetch(item));
+}
+
+QCoro::Task<void> FilerFullImage::fetch(LibraryItem item)
+{
+    QPointer<FilerFullImage> self(this);
+    m_fetching = item.id;
+    auto finding = m_library.file(item);
+    const std::optional<QString> path = co_await std::move(finding);
+    if (!self || m_fetching != item.id)
+        co_return;
+    if (!path) {
+        m_fetching.clear();
+        co_return;
+    }
+    auto decoded = std::make_shared<Decoded>();
+    QFuture<void> decoding =
+        QtConcurrent::run([file = *path, size = target(), decoded] { *decoded = decodeFile(file, size); });
+    co_await decoding;
+    if (!self || m_fetching != item.id)
+        co_return;
+    m_fetching.clear();
+    if (decoding.isCanceled() || decoded->picture.isNull())
+        co_return;
+    // One picture ahead is all a swipe needs; older ones only hold memory.
+    m_ready.clear();
+    m_ready.insert(item.id, Ready{*path, decoded->picture, decoded->scaledDown});
 }
 
 QSize FilerFullImage::target() const
@@ -157,15 +208,20 @@ QCoro::Task<void> FilerFullImage::decode(int pass)
 void FilerFullImage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_waitingForPlace)
-        return;
-    m_waitingForPlace = false;
     // After the layouts that showing set off have given the card its size.
-    const int pass = m_pass;
-    QTimer::singleShot(0, this, [this, pass] {
-        if (pass == m_pass)
-            detach(decode(pass));
-    });
+    if (m_waitingForPlace) {
+        m_waitingForPlace = false;
+        const int pass = m_pass;
+        QTimer::singleShot(0, this, [this, pass] {
+            if (pass == m_pass)
+                detach(decode(pass));
+        });
+    }
+    if (m_ahead)
+        QTimer::singleShot(0, this, [this] {
+            if (m_ahead)
+                prefetch(*std::exchange(m_ahead, std::nullopt));
+        });
 }
 
 void FilerFullImage::present(QImage picture, bool scaledDown)

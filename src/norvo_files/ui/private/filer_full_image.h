@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 
@@ -29,6 +32,11 @@ public:
     // screen stays until the new one is decoded.
     void setItem(const LibraryItem& item);
     const LibraryItem& item() const { return m_item; }
+    // Looks up and decodes the photo likely to come next, so that setItem
+    // can show it at once.
+    void prefetch(const LibraryItem& item);
+    // Whether that item's photo is decoded ahead and would show at once.
+    bool isReadyAhead(const QString& id) const { return m_ready.contains(id); }
     FilerThumbnail* thumbnail() const { return m_thumbnail; }
     // The full picture on screen; null while the thumbnail shows.
     QImage picture() const { return m_picture; }
@@ -46,6 +54,7 @@ private:
     static void detach(QCoro::Task<void> task);
     QCoro::Task<void> load();
     QCoro::Task<void> decode(int pass);
+    QCoro::Task<void> fetch(LibraryItem item);
     void startLoad();
     void present(QImage picture, bool scaledDown);
     // The pixels the picture must cover now.
@@ -61,6 +70,18 @@ private:
     QString m_path;
     // The file is known but the picture waits for the card to be on screen.
     bool m_waitingForPlace = false;
+    struct Ready
+    {
+        QString path;
+        QImage picture;
+        bool scaledDown = false;
+    };
+    // The photo decoded ahead, by id; at most one.
+    QHash<QString, Ready> m_ready;
+    // The item to decode ahead once the picture is on screen.
+    std::optional<LibraryItem> m_ahead;
+    // The id being decoded ahead, or empty.
+    QString m_fetching;
     // Counts lookups, so that a late answer for an earlier item is dropped.
     int m_pass = 0;
 };
