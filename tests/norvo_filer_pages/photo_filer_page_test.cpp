@@ -346,6 +346,11 @@ TEST(FilerSwipeTest, HintsFollowTheDecisionsAtHalfTheDistance)
             EXPECT_EQ(hint->colour, c.colour);
         }
     }
+    // White reads on the light theme's deep colours; the dark theme's are pale.
+    EXPECT_EQ(FilerSwipe::hintOf({-60, 0}, false, scheme)->ink, QColor(Qt::white));
+    const ColorScheme dark = AppTheme::dark().scheme;
+    EXPECT_EQ(FilerSwipe::hintOf({-60, 0}, false, dark)->ink, dark.onError);
+    EXPECT_EQ(FilerSwipe::hintOf({0, -60}, false, dark)->ink, dark.onTertiary);
     EXPECT_NEAR(FilerSwipe::turnOf({120, 0}) * 180 / M_PI, 18.0, 1e-9);
     EXPECT_NEAR(FilerSwipe::turnOf({-120, 30}) * 180 / M_PI, -18.0, 1e-9);
 }

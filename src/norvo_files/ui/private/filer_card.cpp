@@ -73,9 +73,9 @@ protected:
     }
 };
 
-QPixmap pillIcon(const QString& icon, qreal ratio)
+QPixmap pillIcon(const QString& icon, const QColor& ink, qreal ratio)
 {
-    return IconFont::pixmap(icon, Qt::white, kPillIcon, ratio);
+    return IconFont::pixmap(icon, ink, kPillIcon, ratio);
 }
 
 } // namespace
@@ -132,9 +132,9 @@ protected:
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         const qreal middle = box.center().y();
         painter.drawPixmap(QPointF(box.left() + kPillSide, middle - kPillIcon / 2.0),
-                           pillIcon(hint.icon, devicePixelRatioF()));
+                           pillIcon(hint.icon, hint.ink, devicePixelRatioF()));
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(hint.ink);
         painter.drawText(QRectF(box.left() + kPillSide + kPillIcon + kPillGap, box.top(), textWidth + 1, box.height()),
                          Qt::AlignVCenter | Qt::AlignLeft, hint.label);
     }

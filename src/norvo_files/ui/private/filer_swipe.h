@@ -19,6 +19,10 @@ struct SwipeHint
     QColor colour;
     QString icon; // a symbol name of the icon font
     QString label;
+    // The pill's icon and label: white on the light theme's deep colours, the
+    // role's dark on-colour on the dark theme's pale ones, where white would
+    // hardly read.
+    QColor ink;
 
     bool operator==(const SwipeHint&) const = default;
 };
