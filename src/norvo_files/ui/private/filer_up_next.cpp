@@ -38,10 +38,15 @@ protected:
     {
         if (!m_video)
             return;
-        const QPixmap badge =
-            IconFont::pixmap(QStringLiteral("videocam"), Qt::white, kBadgeSize, devicePixelRatioF());
-        painter.drawPixmap(QPointF(area.right() - kBadgeInset - kBadgeSize, area.bottom() - kBadgeInset - kBadgeSize),
-                           badge);
+        const qreal ratio = devicePixelRatioF();
+        const QPointF at(area.right() - kBadgeInset - kBadgeSize, area.bottom() - kBadgeInset - kBadgeSize);
+        // A dark halo keeps the white badge visible on a white frame.
+        QColor halo(Qt::black);
+        halo.setAlphaF(0.45f);
+        const QPixmap shade = IconFont::pixmap(QStringLiteral("videocam"), halo, kBadgeSize, ratio);
+        for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+            painter.drawPixmap(at + offset, shade);
+        painter.drawPixmap(at, IconFont::pixmap(QStringLiteral("videocam"), Qt::white, kBadgeSize, ratio));
     }
 
 private:
