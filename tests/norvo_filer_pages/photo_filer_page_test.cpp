@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -696,6 +697,11 @@ TEST_F(PhotoFilerPageTest, ALongPressOffersEditAndShareAndATapOpensTheViewer)
     QTest::qWait(20);
     EXPECT_EQ(navigator.top()->widget(), page);
     EXPECT_EQ(page->position(), 0);
+    // The arrow keys work again once the menu is gone.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Up);
+    EXPECT_EQ(page->position(), 1);
+    QTest::keyClick(page, Qt::Key_Down);
+    ASSERT_EQ(page->position(), 0);
 
     {
         Pointer pointer(page, cardCentre(page));
@@ -703,6 +709,10 @@ TEST_F(PhotoFilerPageTest, ALongPressOffersEditAndShareAndATapOpensTheViewer)
     }
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<FilerViewerPage*>(navigator.top()->widget()) != nullptr; }));
     EXPECT_EQ(qobject_cast<FilerViewerPage*>(navigator.top()->widget())->item(), first);
+    navigator.pop();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == page; }));
+    QTest::keyClick(page, Qt::Key_Up);
+    EXPECT_EQ(page->position(), 1);
 }
 
 } // namespace

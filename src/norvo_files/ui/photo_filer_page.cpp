@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -375,7 +376,25 @@ void PhotoFilerPage::ended()
 
 void PhotoFilerPage::view(LibraryItem item)
 {
-    detach(FilerViewerPage::open(this, std::move(item), m_filer));
+    detach(viewing(std::move(item)));
+}
+
+QCoro::Task<void> PhotoFilerPage::viewing(LibraryItem item)
+{
+    QPointer<PhotoFilerPage> self(this);
+    auto open = FilerViewerPage::open(this, std::move(item), m_filer);
+    co_await std::move(open);
+    if (self)
+        regainFocus();
+}
+
+void PhotoFilerPage::regainFocus()
+{
+    // Whatever lay over the page took the focus with it; the arrow keys only
+    // reach the page while the focus is inside it.
+    QWidget* focused = QApplication::focusWidget();
+    if (isVisible() && (!focused || !isAncestorOf(focused)))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void PhotoFilerPage::share(QWidget* context, LibraryItem item)
@@ -396,6 +415,7 @@ QCoro::Task<void> PhotoFilerPage::held(LibraryItem item)
     const QVariant chosen = co_await std::move(asking);
     if (!self)
         co_return;
+    regainFocus();
     if (chosen == QVariant(QStringLiteral("edit")))
         view(item);
     else if (chosen == QVariant(QStringLiteral("share")))

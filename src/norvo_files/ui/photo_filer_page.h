@@ -70,6 +70,8 @@ private:
     void dragBy(QPointF delta);
     void ended();
     void view(LibraryItem item);
+    QCoro::Task<void> viewing(LibraryItem item);
+    void regainFocus();
     void share(QWidget* context, LibraryItem item);
     QCoro::Task<void> held(LibraryItem item);
     void toGrid();
