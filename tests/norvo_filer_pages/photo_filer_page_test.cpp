@@ -70,7 +70,8 @@ int pixelsNear(const QImage& picture, const QColor& colour)
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            if (std::abs(qRed(line[x]) - colour.red()) <= 3 && std::abs(qGreen(line[x]) - colour.green()) <= 3 &&
+            if (std::abs(qRed(line[x]) - colour.red()) <= 3 &&
+                std::abs(qGreen(line[x]) - colour.green()) <= 3 &&
                 std::abs(qBlue(line[x]) - colour.blue()) <= 3)
                 ++count;
     }
@@ -82,7 +83,8 @@ int pixelsNear(const QImage& picture, const QColor& colour)
 class Pointer
 {
 public:
-    Pointer(QWidget* root, QPoint at) : m_target(root->childAt(at)), m_at(m_target ? m_target->mapFrom(root, at) : at)
+    Pointer(QWidget* root, QPoint at)
+        : m_target(root->childAt(at)), m_at(m_target ? m_target->mapFrom(root, at) : at)
     {
         EXPECT_NE(m_target, nullptr) << "nothing under the pointer";
         if (m_target)
@@ -114,7 +116,8 @@ protected:
         MediaLibrary::setInstance(&library);
         // The filer has been filing since the morning, so the day's pictures are in its queue.
         prefs.setString(QStringLiteral("filer.state"),
-                        QStringLiteral("{\"since\": %1}").arg(QDateTime(kDay, QTime(0, 0)).toMSecsSinceEpoch()));
+                        QStringLiteral("{\"since\": %1}")
+                            .arg(QDateTime(kDay, QTime(0, 0)).toMSecsSinceEpoch()));
         navigator.resize(720, 900);
         navigator.pushPage([] { return new QWidget; });
         navigator.show();
@@ -134,13 +137,15 @@ protected:
     }
 
     // Real pictures of the morning, a minute apart; the filer's queue lists them newest first.
-    void addPhotos(int count, const QString& folder = QStringLiteral("Camera"), QSize size = {64, 48})
+    void addPhotos(int count, const QString& folder = QStringLiteral("Camera"),
+                   QSize size = {64, 48})
     {
         dir.folder(folder);
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("p%1.png").arg(m_made, 2, 10, QLatin1Char('0'));
-            const QString path = test::makePicture(dir.path(folder + QLatin1Char('/') + name), size.width(),
-                                                   size.height(), kPictureColours[m_made % 4]);
+            const QString path =
+                test::makePicture(dir.path(folder + QLatin1Char('/') + name), size.width(),
+                                  size.height(), kPictureColours[m_made % 4]);
             test::setTaken(path, QDateTime(kDay, QTime(9, 0).addSecs(60 * m_made)));
             ++m_made;
         }
@@ -205,7 +210,10 @@ protected:
         EXPECT_EQ(page->drag(), QPointF(by));
         pointer.releaseAt(by);
     }
-    static QWidget* dragLayer(PhotoFilerPage* page) { return page->findChild<QWidget*>(QStringLiteral("filerDragLayer")); }
+    static QWidget* dragLayer(PhotoFilerPage* page)
+    {
+        return page->findChild<QWidget*>(QStringLiteral("filerDragLayer"));
+    }
 
     QDateTime now = QDateTime(kDay, QTime(21, 0));
     Clock::Override clock{[this] { return now; }};
@@ -284,15 +292,17 @@ TEST_P(PhotoFilerDragTest, AFinishedDragDecidesByItsLongerSideAndSpringsBackShor
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, PhotoFilerDragTest,
-    testing::Values(DragCase{"left and a little down deletes", {-150, 40}, false, Outcome::deleted},
-                    DragCase{"further up than left leaves unfiled", {-150, -170}, false, Outcome::left},
-                    DragCase{"further down than left undoes", {-150, 170}, true, Outcome::undone},
-                    DragCase{"short of the threshold springs back", {-100, 0}, false, Outcome::stays},
-                    DragCase{"right just wider than tall files", {110, 109}, false, Outcome::filed},
-                    DragCase{"down with nothing to undo springs back", {0, 120}, false, Outcome::stays},
-                    DragCase{"down after a step undoes it", {0, 120}, true,
-                             Outcome::undone}),
-    [](const testing::TestParamInfo<DragCase>& info) { return "case" + std::to_string(info.index); });
+    testing::Values(
+        DragCase{"left and a little down deletes", {-150, 40}, false, Outcome::deleted},
+        DragCase{"further up than left leaves unfiled", {-150, -170}, false, Outcome::left},
+        DragCase{"further down than left undoes", {-150, 170}, true, Outcome::undone},
+        DragCase{"short of the threshold springs back", {-100, 0}, false, Outcome::stays},
+        DragCase{"right just wider than tall files", {110, 109}, false, Outcome::filed},
+        DragCase{"down with nothing to undo springs back", {0, 120}, false, Outcome::stays},
+        DragCase{"down after a step undoes it", {0, 120}, true, Outcome::undone}),
+    [](const testing::TestParamInfo<DragCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 TEST_F(PhotoFilerPageTest, WhileDraggingTheCardShowsWhatLettingGoWouldDo)
 {
@@ -444,9 +454,10 @@ TEST_F(PhotoFilerPageTest, TheCounterGroupsThousands)
 {
     QList<LibraryItem> many;
     for (int i = 0; i < 1204; ++i)
-        many.append(LibraryItem{MediaLibrary::fileIdOf(dir.path(QStringLiteral("gone%1.jpg").arg(i))),
-                                QStringLiteral("gone%1.jpg").arg(i), CameraKind::image,
-                                QDateTime(kDay, QTime(8, 0)), dir.path(), QString(), 0});
+        many.append(
+            LibraryItem{MediaLibrary::fileIdOf(dir.path(QStringLiteral("gone%1.jpg").arg(i))),
+                        QStringLiteral("gone%1.jpg").arg(i), CameraKind::image,
+                        QDateTime(kDay, QTime(8, 0)), dir.path(), QString(), 0});
     load();
     PhotoFilerPage* page = open([many] { return many; });
     EXPECT_EQ(counter(page), QStringLiteral("1 of 1,204"));
@@ -575,14 +586,16 @@ TEST_F(PhotoFilerPageTest, AVideosButtonsKeepTheirTapsButADragFromThemStillMoves
     ASSERT_EQ(clip.kind, CameraKind::video);
     auto* video = card(page)->findChild<FilerVideo*>();
     ASSERT_NE(video, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return video->player() && video->player()->isPlaying(); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(waitUntil([&] { return video->player() && video->player()->isPlaying(); },
+                          std::chrono::seconds(15)));
     auto* play = video->findChild<QAbstractButton*>(QStringLiteral("videoPlay"));
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->isVisible());
     // The card's bottom line sits on the seek bar instead of hiding it.
     auto* seekBar = video->findChild<QWidget*>(QStringLiteral("videoSeekBar"));
     ASSERT_NE(seekBar, nullptr);
-    EXPECT_EQ(card(page)->caption()->geometry().bottom() + 1, seekBar->mapTo(video, QPoint(0, 0)).y());
+    EXPECT_EQ(card(page)->caption()->geometry().bottom() + 1,
+              seekBar->mapTo(video, QPoint(0, 0)).y());
 
     // A tap on the button is the button's: the video pauses and no viewer opens.
     const QPoint onPlay = play->mapTo(page, play->rect().center());
@@ -631,7 +644,8 @@ TEST_F(PhotoFilerPageTest, TheNextPhotoIsReadyAheadSoASwipeNeverShowsThePrevious
     const QList<LibraryItem> items = page->items();
     auto* picture = card(page)->findChild<FilerFullImage*>();
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !picture->picture().isNull() && picture->isReadyAhead(items[1].id); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !picture->picture().isNull() && picture->isReadyAhead(items[1].id); }));
 
     QTest::keyClick(page, Qt::Key_Right);
     // At once, with no turn of the event loop for a lookup or a decode.
@@ -707,7 +721,8 @@ TEST_F(PhotoFilerPageTest, ALongPressOffersEditAndShareAndATapOpensTheViewer)
         Pointer pointer(page, cardCentre(page));
         pointer.releaseAt({2, 1});
     }
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<FilerViewerPage*>(navigator.top()->widget()) != nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return qobject_cast<FilerViewerPage*>(navigator.top()->widget()) != nullptr; }));
     EXPECT_EQ(qobject_cast<FilerViewerPage*>(navigator.top()->widget())->item(), first);
     navigator.pop();
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == page; }));

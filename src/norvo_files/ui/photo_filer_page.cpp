@@ -60,7 +60,8 @@ void detach(QCoro::Task<void> task)
 class SymbolButton : public QPushButton
 {
 public:
-    SymbolButton(const QString& label, const QString& icon, const QString& look, QWidget* parent = nullptr)
+    SymbolButton(const QString& label, const QString& icon, const QString& look,
+                 QWidget* parent = nullptr)
         : QPushButton(label, parent), m_icon(icon)
     {
         setProperty("norvoButton", look);
@@ -74,7 +75,8 @@ public:
     {
         const ColorScheme& scheme = ThemeController::current().scheme;
         const bool filled = property("norvoButton").toString() == QLatin1String("filled");
-        QIcon icon = IconFont::icon(m_icon, filled ? scheme.onPrimary : scheme.primary, kButtonIcon);
+        QIcon icon =
+            IconFont::icon(m_icon, filled ? scheme.onPrimary : scheme.primary, kButtonIcon);
         QColor off = scheme.onSurface;
         off.setAlphaF(0.38f);
         for (const qreal ratio : {1.0, 2.0, devicePixelRatioF()})
@@ -100,8 +102,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).drawPixmap(0, 0, IconFont::pixmap(m_icon, ThemeController::current().scheme.primary,
-                                                         m_size, devicePixelRatioF()));
+        QPainter(this).drawPixmap(0, 0,
+                                  IconFont::pixmap(m_icon,
+                                                   ThemeController::current().scheme.primary,
+                                                   m_size, devicePixelRatioF()));
     }
 
 private:
@@ -124,23 +128,18 @@ QHBoxLayout* equalRow(std::initializer_list<QPushButton*> buttons)
 
 QString undoLabel(std::size_t steps)
 {
-    return steps == 0 ? PhotoFilerPage::tr("Undo")
-                      : PhotoFilerPage::tr("Undo (") + groupDigits(qint64(steps)) + QStringLiteral(")");
+    return steps == 0
+               ? PhotoFilerPage::tr("Undo")
+               : PhotoFilerPage::tr("Undo (") + groupDigits(qint64(steps)) + QStringLiteral(")");
 }
 
 } // namespace
 
 PhotoFilerPage::PhotoFilerPage(QString title, FilerGridPage::Provider items, PhotoFiler& filer,
                                bool marksReviewed, bool filedView, QWidget* parent)
-    : QWidget(parent),
-      m_title(std::move(title)),
-      m_items(std::move(items)),
-      m_filer(filer),
-      m_marksReviewed(marksReviewed),
-      m_filedView(filedView),
-      m_bar(new NorvoAppBar(m_title, this)),
-      m_counter(new QLabel(this)),
-      m_body(new QStackedWidget(this))
+    : QWidget(parent), m_title(std::move(title)), m_items(std::move(items)), m_filer(filer),
+      m_marksReviewed(marksReviewed), m_filedView(filedView), m_bar(new NorvoAppBar(m_title, this)),
+      m_counter(new QLabel(this)), m_body(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("photoFilerPage"));
     auto* layout = new QVBoxLayout(this);
@@ -199,7 +198,8 @@ QWidget* PhotoFilerPage::makeDeck()
     layout->setContentsMargins(0, 8, 0, 12);
     layout->setSpacing(0);
 
-    m_instruction = new QLabel(tr("Swipe left to delete, up to leave unfiled, right to file, down to undo"), column);
+    m_instruction = new QLabel(
+        tr("Swipe left to delete, up to leave unfiled, right to file, down to undo"), column);
     m_instruction->setObjectName(QStringLiteral("filerInstruction"));
     m_instruction->setAlignment(Qt::AlignCenter);
     m_instruction->setWordWrap(true);
@@ -228,9 +228,12 @@ QWidget* PhotoFilerPage::makeDeck()
     layout->addLayout(strip);
     layout->addSpacing(12);
 
-    auto* deleteButton = new SymbolButton(tr("Delete"), QStringLiteral("arrow_back"), QStringLiteral("outlined"));
-    auto* leaveButton = new SymbolButton(tr("Leave"), QStringLiteral("arrow_upward"), QStringLiteral("outlined"));
-    auto* fileButton = new SymbolButton(tr("File"), QStringLiteral("arrow_forward"), QStringLiteral("filled"));
+    auto* deleteButton =
+        new SymbolButton(tr("Delete"), QStringLiteral("arrow_back"), QStringLiteral("outlined"));
+    auto* leaveButton =
+        new SymbolButton(tr("Leave"), QStringLiteral("arrow_upward"), QStringLiteral("outlined"));
+    auto* fileButton =
+        new SymbolButton(tr("File"), QStringLiteral("arrow_forward"), QStringLiteral("filled"));
     connect(deleteButton, &QPushButton::clicked, this, &PhotoFilerPage::deleteItem);
     connect(leaveButton, &QPushButton::clicked, this, &PhotoFilerPage::leave);
     connect(fileButton, &QPushButton::clicked, this, &PhotoFilerPage::file);
@@ -240,7 +243,8 @@ QWidget* PhotoFilerPage::makeDeck()
     m_undo = new SymbolButton(tr("Undo"), QStringLiteral("undo"), QStringLiteral("text"));
     m_undo->setObjectName(QStringLiteral("filerUndo"));
     auto* editButton = new SymbolButton(tr("Edit"), QStringLiteral("edit"), QStringLiteral("text"));
-    auto* shareButton = new SymbolButton(tr("Share"), QStringLiteral("share"), QStringLiteral("text"));
+    auto* shareButton =
+        new SymbolButton(tr("Share"), QStringLiteral("share"), QStringLiteral("text"));
     connect(m_undo, &QPushButton::clicked, this, &PhotoFilerPage::undo);
     connect(editButton, &QPushButton::clicked, this, [this] {
         if (const auto item = current())
@@ -262,7 +266,8 @@ QWidget* PhotoFilerPage::makeDone()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addStretch(1);
-    column->addWidget(new PrimarySymbol(QStringLiteral("task_alt"), kDoneIcon, done), 0, Qt::AlignHCenter);
+    column->addWidget(new PrimarySymbol(QStringLiteral("task_alt"), kDoneIcon, done), 0,
+                      Qt::AlignHCenter);
     m_doneText = new QLabel(done);
     m_doneText->setObjectName(QStringLiteral("filerDoneText"));
     m_doneText->setAlignment(Qt::AlignCenter);
@@ -406,10 +411,10 @@ QCoro::Task<void> PhotoFilerPage::held(LibraryItem item)
 {
     QPointer<PhotoFilerPage> self(this);
     std::vector<NorvoMenuItem> choices{
-        NorvoMenuItem{QStringLiteral("edit"), QColor::fromRgba(kEditColour), tr("Edit"), std::nullopt,
-                      QStringLiteral("edit")},
-        NorvoMenuItem{QStringLiteral("share"), QColor::fromRgba(kShareColour), tr("Share"), std::nullopt,
-                      QStringLiteral("share")},
+        NorvoMenuItem{QStringLiteral("edit"), QColor::fromRgba(kEditColour), tr("Edit"),
+                      std::nullopt, QStringLiteral("edit")},
+        NorvoMenuItem{QStringLiteral("share"), QColor::fromRgba(kShareColour), tr("Share"),
+                      std::nullopt, QStringLiteral("share")},
     };
     auto asking = showNorvoMenuSheet(this, std::move(choices), item.name);
     const QVariant chosen = co_await std::move(asking);
@@ -429,12 +434,15 @@ void PhotoFilerPage::toGrid()
     if (!navigator || !route)
         return;
     PhotoFiler* filer = &m_filer;
-    FilerGridPage::Provider items = m_items ? m_items : FilerGridPage::Provider([filer] { return filer->queue(); });
-    Route::Builder builder = [title = m_title, items = std::move(items), filer, filedView = m_filedView] {
+    FilerGridPage::Provider items =
+        m_items ? m_items : FilerGridPage::Provider([filer] { return filer->queue(); });
+    Route::Builder builder = [title = m_title, items = std::move(items), filer,
+                              filedView = m_filedView] {
         return new FilerGridPage(title, items, *filer, filedView);
     };
-    navigator->replace(route, std::make_unique<Route>(Route::Kind::page, std::move(builder),
-                                                      Route::Settings{QStringLiteral("filerGrid"), {}}));
+    navigator->replace(route,
+                       std::make_unique<Route>(Route::Kind::page, std::move(builder),
+                                               Route::Settings{QStringLiteral("filerGrid"), {}}));
 }
 
 void PhotoFilerPage::close()
@@ -450,8 +458,9 @@ void PhotoFilerPage::redraw()
     m_card->setDrag({}, std::nullopt);
     m_counter->setVisible(item.has_value());
     if (!item) {
-        m_doneText->setText(list.isEmpty() ? (m_marksReviewed ? tr("Nothing new to file.") : tr("Nothing here."))
-                                           : tr("All done: ") + groupDigits(list.size()) + tr(" gone through."));
+        m_doneText->setText(
+            list.isEmpty() ? (m_marksReviewed ? tr("Nothing new to file.") : tr("Nothing here."))
+                           : tr("All done: ") + groupDigits(list.size()) + tr(" gone through."));
         m_doneUndo->setText(undoLabel(m_steps.size()));
         m_doneUndo->setVisible(!m_steps.empty());
         m_body->setCurrentWidget(m_done);

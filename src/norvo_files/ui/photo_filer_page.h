@@ -24,7 +24,8 @@ class FilerUpNext;
 class NorvoAppBar;
 struct SwipeHint;
 
-/** @brief Goes through a list of photos and videos one card at a time: swiped left deletes, up leaves unfiled, right files, down undoes. */
+/** @brief Goes through a list of photos and videos one card at a time: swiped left deletes, up
+ * leaves unfiled, right files, down undoes. */
 class PhotoFilerPage : public QWidget
 {
     Q_OBJECT

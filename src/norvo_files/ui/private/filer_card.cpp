@@ -67,7 +67,8 @@ protected:
         const QFont font = style.font();
         painter.setFont(font);
         painter.setPen(Qt::white);
-        const QRect area = rect().adjusted(kCaptionSide, kCaptionEnds, -kCaptionSide, -kCaptionEnds);
+        const QRect area =
+            rect().adjusted(kCaptionSide, kCaptionEnds, -kCaptionSide, -kCaptionEnds);
         painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
                          QFontMetrics(font).elidedText(text(), Qt::ElideRight, area.width()));
     }
@@ -116,8 +117,8 @@ protected:
         // The border lies inside the card's edge, as a border of the card would.
         const qreal half = kBorder / 2;
         QPainterPath edge;
-        edge.addRoundedRect(QRectF(QPointF(half, half), size - QSizeF(kBorder, kBorder)), kRadius - half,
-                            kRadius - half);
+        edge.addRoundedRect(QRectF(QPointF(half, half), size - QSizeF(kBorder, kBorder)),
+                            kRadius - half, kRadius - half);
         painter.strokePath(edge, QPen(hint.colour, kBorder));
 
         const TextStyle style = ThemeController::current().text.titleMedium;
@@ -125,8 +126,10 @@ protected:
         const QFontMetricsF metrics(font);
         const qreal textWidth = metrics.horizontalAdvance(hint.label);
         const qreal inner = std::max<qreal>(kPillIcon, style.lineHeight);
-        const QSizeF pill(kPillSide + kPillIcon + kPillGap + textWidth + kPillSide, kPillEnds + inner + kPillEnds);
-        const QRectF box(QPointF((size.width() - pill.width()) / 2, (size.height() - pill.height()) / 2), pill);
+        const QSizeF pill(kPillSide + kPillIcon + kPillGap + textWidth + kPillSide,
+                          kPillEnds + inner + kPillEnds);
+        const QRectF box(
+            QPointF((size.width() - pill.width()) / 2, (size.height() - pill.height()) / 2), pill);
         painter.setPen(Qt::NoPen);
         painter.setBrush(hint.colour);
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
@@ -135,7 +138,8 @@ protected:
                            pillIcon(hint.icon, hint.ink, devicePixelRatioF()));
         painter.setFont(font);
         painter.setPen(hint.ink);
-        painter.drawText(QRectF(box.left() + kPillSide + kPillIcon + kPillGap, box.top(), textWidth + 1, box.height()),
+        painter.drawText(QRectF(box.left() + kPillSide + kPillIcon + kPillGap, box.top(),
+                                textWidth + 1, box.height()),
                          Qt::AlignVCenter | Qt::AlignLeft, hint.label);
     }
 
@@ -144,11 +148,8 @@ private:
 };
 
 FilerCard::FilerCard(MediaLibrary& library, QWidget* layerHost, QWidget* parent)
-    : QWidget(parent),
-      m_library(library),
-      m_face(new QWidget(this)),
-      m_caption(new CaptionLabel(m_face)),
-      m_caps(new Caps(m_face)),
+    : QWidget(parent), m_library(library), m_face(new QWidget(this)),
+      m_caption(new CaptionLabel(m_face)), m_caps(new Caps(m_face)),
       m_layer(new Layer(this, layerHost))
 {
     setObjectName(QStringLiteral("filerCard"));
@@ -167,12 +168,13 @@ FilerCard::~FilerCard()
 
 QString FilerCard::captionOf(const LibraryItem& item)
 {
-    const QString kind = PhotoFiler::isScreenshot(item)        ? tr("Screenshot")
+    const QString kind = PhotoFiler::isScreenshot(item)   ? tr("Screenshot")
                          : item.kind == CameraKind::video ? tr("Video")
                                                           : tr("Photo");
     const QDateTime taken = item.taken.toLocalTime();
-    return kind + QStringLiteral(" · ") + QLocale().toString(taken.date(), QStringLiteral("MMM d, yyyy")) +
-           QStringLiteral(", ") + formatTimeOfDay(taken.time());
+    return kind + QStringLiteral(" · ") +
+           QLocale().toString(taken.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ") +
+           formatTimeOfDay(taken.time());
 }
 
 void FilerCard::setItem(const LibraryItem& item)
@@ -191,8 +193,8 @@ void FilerCard::setItem(const LibraryItem& item)
         }
         // A video's player belongs to its item: the next video starts afresh.
         if (video)
-            m_content = new FilerVideo(item, m_library, new FilerFullImage(item, m_library), FilerVideo::Fit::cover,
-                                       m_face);
+            m_content = new FilerVideo(item, m_library, new FilerFullImage(item, m_library),
+                                       FilerVideo::Fit::cover, m_face);
         else
             m_content = new FilerFullImage(item, m_library, m_face);
         m_content->setGeometry(m_face->rect());
@@ -242,7 +244,8 @@ void FilerCard::placeFace()
 
 bool FilerCard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(watched); button && m_content && m_content->isAncestorOf(button))
+    if (auto* button = qobject_cast<QAbstractButton*>(watched);
+        button && m_content && m_content->isAncestorOf(button))
         return buttonEvent(button, event);
     if (watched == m_seekBar) {
         switch (event->type()) {
@@ -268,7 +271,8 @@ void FilerCard::resizeEvent(QResizeEvent* event)
 QTransform FilerCard::cardTransform() const
 {
     const QRectF area = face();
-    const QPointF centre = QPointF(mapTo(m_layer->parentWidget(), QPoint(0, 0))) + area.center() + m_drag;
+    const QPointF centre =
+        QPointF(mapTo(m_layer->parentWidget(), QPoint(0, 0))) + area.center() + m_drag;
     QTransform transform;
     transform.translate(centre.x(), centre.y());
     transform.rotateRadians(FilerSwipe::turnOf(m_drag));
@@ -313,9 +317,11 @@ void FilerCard::setDrag(QPointF drag, std::optional<SwipeHint> hint)
             QPainter painter(&cut);
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath shape;
-            shape.addRoundedRect(QRectF(QPointF(kSnapshotPad, kSnapshotPad), logical), kRadius, kRadius);
+            shape.addRoundedRect(QRectF(QPointF(kSnapshotPad, kSnapshotPad), logical), kRadius,
+                                 kRadius);
             QBrush brush(texture);
-            brush.setTransform(QTransform::fromTranslate(kSnapshotPad * ratio, kSnapshotPad * ratio));
+            brush.setTransform(
+                QTransform::fromTranslate(kSnapshotPad * ratio, kSnapshotPad * ratio));
             painter.setPen(Qt::NoPen);
             painter.fillPath(QTransform::fromScale(ratio, ratio).map(shape), brush);
         }
@@ -335,7 +341,8 @@ void FilerCard::setDrag(QPointF drag, std::optional<SwipeHint> hint)
 
 bool FilerCard::isTouch(const QMouseEvent* event)
 {
-    return event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
+    return event->pointingDevice() &&
+           event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
 }
 
 void FilerCard::pointerDown(QPointF at, bool touch)
@@ -370,8 +377,8 @@ bool FilerCard::pointerMoved(QPointF at)
 FilerCard::Ended FilerCard::pointerUp()
 {
     m_hold.stop();
-    const Ended ended = !m_pressed ? Ended::nothing
-                        : m_dragging ? Ended::drag
+    const Ended ended = !m_pressed    ? Ended::nothing
+                        : m_dragging  ? Ended::drag
                         : m_heldFired ? Ended::hold
                                       : Ended::tap;
     m_pressed = m_dragging = m_heldFired = false;
@@ -382,7 +389,8 @@ FilerCard::Ended FilerCard::pointerUp()
 
 void FilerCard::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_item || !face().contains(event->position().toPoint())) {
+    if (event->button() != Qt::LeftButton || !m_item ||
+        !face().contains(event->position().toPoint())) {
         event->ignore();
         return;
     }
@@ -425,7 +433,8 @@ bool FilerCard::buttonEvent(QAbstractButton* button, QEvent* event)
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        if (m_pressedButton != button || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        if (m_pressedButton != button ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
         m_pressedButton = nullptr;
         // A plain tap is the button's own; after a drag or a long press it must not click.

@@ -61,15 +61,15 @@ QRectF coverSource(QSizeF picture, QSizeF area)
         return QRectF(QPointF(0, 0), picture);
     const qreal scale = std::max(area.width() / picture.width(), area.height() / picture.height());
     const QSizeF seen(area.width() / scale, area.height() / scale);
-    return QRectF(QPointF((picture.width() - seen.width()) / 2, (picture.height() - seen.height()) / 2), seen);
+    return QRectF(
+        QPointF((picture.width() - seen.width()) / 2, (picture.height() - seen.height()) / 2),
+        seen);
 }
 
 } // namespace
 
 FilerFullImage::FilerFullImage(LibraryItem item, MediaLibrary& library, QWidget* parent)
-    : QWidget(parent),
-      m_item(std::move(item)),
-      m_library(library),
+    : QWidget(parent), m_item(std::move(item)), m_library(library),
       m_thumbnail(new FilerThumbnail(m_item, library, kThumbnailSize, this))
 {
     setObjectName(QStringLiteral("filerFullImage"));
@@ -125,8 +125,8 @@ QCoro::Task<void> FilerFullImage::fetch(LibraryItem item)
         co_return;
     }
     auto decoded = std::make_shared<Decoded>();
-    QFuture<void> decoding =
-        QtConcurrent::run([file = *path, size = target(), decoded] { *decoded = decodeFile(file, size); });
+    QFuture<void> decoding = QtConcurrent::run(
+        [file = *path, size = target(), decoded] { *decoded = decodeFile(file, size); });
     co_await decoding;
     if (!self || m_fetching != item.id)
         co_return;
@@ -197,8 +197,8 @@ QCoro::Task<void> FilerFullImage::decode(int pass)
     // Awaited as a future without a value: a value future that is cancelled
     // would crash the await, and the shared result outlives this frame.
     auto decoded = std::make_shared<Decoded>();
-    QFuture<void> decoding =
-        QtConcurrent::run([file = m_path, size = target(), decoded] { *decoded = decodeFile(file, size); });
+    QFuture<void> decoding = QtConcurrent::run(
+        [file = m_path, size = target(), decoded] { *decoded = decodeFile(file, size); });
     co_await decoding;
     if (!self || pass != m_pass)
         co_return;

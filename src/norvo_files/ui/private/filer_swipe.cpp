@@ -18,7 +18,8 @@ QString text(const char* source)
 
 QColor inkOn(const ColorScheme& scheme, const QColor& onColour)
 {
-    return scheme.brightness == Brightness::dark && onColour.isValid() ? onColour : QColor(Qt::white);
+    return scheme.brightness == Brightness::dark && onColour.isValid() ? onColour
+                                                                       : QColor(Qt::white);
 }
 
 } // namespace
@@ -45,16 +46,20 @@ std::optional<SwipeHint> FilerSwipe::hintOf(QPointF drag, bool canUndo, const Co
     const qreal dy = drag.y();
     const bool wide = std::abs(dx) > std::abs(dy);
     if (dx <= -kHint && wide)
-        return SwipeHint{scheme.error, QStringLiteral("delete"), text("Delete"), inkOn(scheme, scheme.onError)};
+        return SwipeHint{scheme.error, QStringLiteral("delete"), text("Delete"),
+                         inkOn(scheme, scheme.onError)};
     if (dx >= kHint && wide)
-        return SwipeHint{scheme.primary, QStringLiteral("task_alt"), text("File"), inkOn(scheme, scheme.onPrimary)};
+        return SwipeHint{scheme.primary, QStringLiteral("task_alt"), text("File"),
+                         inkOn(scheme, scheme.onPrimary)};
     if (dy <= -kHint) {
         const bool tertiary = scheme.tertiary.isValid();
-        return SwipeHint{tertiary ? scheme.tertiary : scheme.secondary, QStringLiteral("inbox"), text("Leave unfiled"),
+        return SwipeHint{tertiary ? scheme.tertiary : scheme.secondary, QStringLiteral("inbox"),
+                         text("Leave unfiled"),
                          inkOn(scheme, tertiary ? scheme.onTertiary : scheme.onSecondary)};
     }
     if (dy >= kHint && canUndo)
-        return SwipeHint{scheme.secondary, QStringLiteral("undo"), text("Undo"), inkOn(scheme, scheme.onSecondary)};
+        return SwipeHint{scheme.secondary, QStringLiteral("undo"), text("Undo"),
+                         inkOn(scheme, scheme.onSecondary)};
     return std::nullopt;
 }
 

@@ -39,14 +39,16 @@ protected:
         if (!m_video)
             return;
         const qreal ratio = devicePixelRatioF();
-        const QPointF at(area.right() - kBadgeInset - kBadgeSize, area.bottom() - kBadgeInset - kBadgeSize);
+        const QPointF at(area.right() - kBadgeInset - kBadgeSize,
+                         area.bottom() - kBadgeInset - kBadgeSize);
         // A dark halo keeps the white badge visible on a white frame.
         QColor halo(Qt::black);
         halo.setAlphaF(0.45f);
         const QPixmap shade = IconFont::pixmap(QStringLiteral("videocam"), halo, kBadgeSize, ratio);
         for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
             painter.drawPixmap(at + offset, shade);
-        painter.drawPixmap(at, IconFont::pixmap(QStringLiteral("videocam"), Qt::white, kBadgeSize, ratio));
+        painter.drawPixmap(
+            at, IconFont::pixmap(QStringLiteral("videocam"), Qt::white, kBadgeSize, ratio));
     }
 
 private:
@@ -59,7 +61,8 @@ private:
 class FilerUpNext::Slot : public QWidget
 {
 public:
-    Slot(MediaLibrary& library, QWidget* parent) : QWidget(parent), m_library(library), m_caps(new SlotCaps(this))
+    Slot(MediaLibrary& library, QWidget* parent)
+        : QWidget(parent), m_library(library), m_caps(new SlotCaps(this))
     {
         setFixedHeight(kRowHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -130,7 +133,8 @@ void FilerUpNext::showFrom(const QList<LibraryItem>& items, qsizetype start)
     const qsizetype first = std::max<qsizetype>(start, 0);
     for (int i = 0; i < kSlots; ++i) {
         const qsizetype at = first + i;
-        m_slots[i]->setItem(at < items.size() ? std::optional<LibraryItem>(items[at]) : std::nullopt);
+        m_slots[i]->setItem(at < items.size() ? std::optional<LibraryItem>(items[at])
+                                              : std::nullopt);
     }
     setVisible(first < items.size());
 }
