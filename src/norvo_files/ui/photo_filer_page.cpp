@@ -278,7 +278,7 @@ QWidget* PhotoFilerPage::makeDone()
     doneButton->setObjectName(QStringLiteral("filerDoneButton"));
     doneButton->setProperty("norvoButton", QStringLiteral("filled"));
     doneButton->setCursor(Qt::PointingHandCursor);
-    connect(doneButton, &QPushButton::clicked, this, &PhotoFilerPage::close);
+    connect(doneButton, &QPushButton::clicked, this, &PhotoFilerPage::finish);
     column->addWidget(doneButton, 0, Qt::AlignHCenter);
     m_doneUndo = new SymbolButton(tr("Undo"), QStringLiteral("undo"), QStringLiteral("text"), done);
     m_doneUndo->setObjectName(QStringLiteral("filerDoneUndo"));
@@ -445,7 +445,7 @@ void PhotoFilerPage::toGrid()
                                                Route::Settings{QStringLiteral("filerGrid"), {}}));
 }
 
-void PhotoFilerPage::close()
+void PhotoFilerPage::finish()
 {
     if (Navigator* navigator = Navigator::of(this))
         navigator->popRoute(Route::of(this));

@@ -31,10 +31,10 @@ class PhotoFilerPage : public QWidget
     Q_OBJECT
 public:
     /**
-     * `items`: the list to go through, asked once; without a provider (or
-     * when it gives nothing) the filer's daily queue. `marksReviewed`: opened
-     * as the daily filer, so showing it counts as the day's review.
-     * `filedView` is handed on to the grid.
+     * `items`: the list to go through, asked once; without a provider the
+     * filer's daily queue (an empty list from a provider stays empty).
+     * `marksReviewed`: opened as the daily filer, so showing it counts as
+     * the day's review. `filedView` is handed on to the grid.
      */
     PhotoFilerPage(QString title, FilerGridPage::Provider items, PhotoFiler& filer,
                    bool marksReviewed = false, bool filedView = false, QWidget* parent = nullptr);
@@ -76,7 +76,8 @@ private:
     void share(QWidget* context, LibraryItem item);
     QCoro::Task<void> held(LibraryItem item);
     void toGrid();
-    void close();
+    // "Done": the page leaves the stack.
+    void finish();
     void redraw();
     void applyTheme();
 
