@@ -169,6 +169,12 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
     m_bar->setBackground(QColor(Qt::black));
     m_bar->setForeground(QColor(Qt::white));
     m_bar->setMiddle(new ViewerTitle(m_item.name));
+    // The style's hover panel is light, made for light bars: on black it
+    // turned a hovered button into a white square hiding its white icon.
+    m_bar->setStyleSheet(QStringLiteral(
+        "QToolButton { background: transparent; border: none; border-radius: 24px; }"
+        "QToolButton:hover { background: rgba(255, 255, 255, 20); }"
+        "QToolButton:pressed { background: rgba(255, 255, 255, 31); }"));
     const bool video = m_item.kind == CameraKind::video;
     if (!video)
         m_bar->addBarAction(BarAction{QStringLiteral("content_copy"), tr("Copy"), [this] { copy(); }});
