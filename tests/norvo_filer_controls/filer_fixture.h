@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFuture>
 #include <QHash>
-#include <QPromise>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPromise>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -43,7 +43,8 @@ inline void loadIconFont()
     if (IconFont::isLoaded())
         return;
     const QString source = qEnvironmentVariable("NORVO_SOURCE_DIR");
-    IconFont::load(source + QStringLiteral("/node_modules/material-symbols/material-symbols-outlined.woff2"));
+    IconFont::load(
+        source + QStringLiteral("/node_modules/material-symbols/material-symbols-outlined.woff2"));
 }
 
 // A picture whose quarters differ, so that a crop, a turn or a wrong frame shows.
@@ -186,7 +187,8 @@ inline QColor colourAt(QWidget* widget, QPoint point)
 // Colours of a lossy picture are near, not equal, to what was drawn.
 inline bool near(const QColor& a, const QColor& b, int tolerance = 24)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 

@@ -22,10 +22,7 @@ protected:
         counting = std::make_unique<test::GatedLibrary>(dir.path());
     }
 
-    QColor fill() const
-    {
-        return ThemeController::current().scheme.surfaceContainerHighest;
-    }
+    QColor fill() const { return ThemeController::current().scheme.surfaceContainerHighest; }
 
     std::unique_ptr<test::GatedLibrary> counting;
 };
@@ -46,7 +43,8 @@ TEST_F(FilerThumbnailTest, FillsTheAreaWhileWaitingThenCoversItWithThePicture)
     EXPECT_FALSE(thumbnail.isBroken());
     EXPECT_EQ(counting->sizes, QList<int>{384});
     // Covering a square with a 4:3 picture: every corner is the picture.
-    for (const QPoint at : {QPoint(1, 1), QPoint(118, 1), QPoint(1, 118), QPoint(118, 118), QPoint(60, 60)})
+    for (const QPoint at :
+         {QPoint(1, 1), QPoint(118, 1), QPoint(1, 118), QPoint(118, 118), QPoint(60, 60)})
         EXPECT_TRUE(test::near(test::colourAt(&thumbnail, at), QColor(220, 30, 30)))
             << at.x() << "," << at.y();
 }

@@ -34,14 +34,13 @@ TEST_P(FilerVideoTimeTest, WritesMinutesAndSecondsAndHoursFromOneHourOn)
     EXPECT_EQ(FilerVideo::fmt(GetParam().ms), QString::fromLatin1(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FilerVideoTimeTest,
-                         ::testing::Values(TimeCase{75'000, "01:15"}, TimeCase{3'725'000, "1:02:05"},
-                                           // Whole seconds only: 59.9 s is still 59.
-                                           TimeCase{59'900, "00:59"}, TimeCase{3'605'000, "1:00:05"},
-                                           TimeCase{0, "00:00"}, TimeCase{999, "00:00"},
-                                           TimeCase{3'599'999, "59:59"},
-                                           TimeCase{3'600'000, "1:00:00"},
-                                           TimeCase{36'000'000, "10:00:00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilerVideoTimeTest,
+    ::testing::Values(TimeCase{75'000, "01:15"}, TimeCase{3'725'000, "1:02:05"},
+                      // Whole seconds only: 59.9 s is still 59.
+                      TimeCase{59'900, "00:59"}, TimeCase{3'605'000, "1:00:05"},
+                      TimeCase{0, "00:00"}, TimeCase{999, "00:00"}, TimeCase{3'599'999, "59:59"},
+                      TimeCase{3'600'000, "1:00:00"}, TimeCase{36'000'000, "10:00:00"}));
 
 /**
  * A factory over the real player plug-in that keeps track of the players it
@@ -131,7 +130,8 @@ protected:
         QFile::remove(dir.path(QStringLiteral("gone.mp4")));
     }
 
-    std::unique_ptr<FilerVideo> make(const LibraryItem& item, FilerVideo::Fit fit = FilerVideo::Fit::contain)
+    std::unique_ptr<FilerVideo> make(const LibraryItem& item,
+                                     FilerVideo::Fit fit = FilerVideo::Fit::contain)
     {
         auto* placeholder = new FilerThumbnail(item, *library, 1024);
         auto video = std::make_unique<FilerVideo>(item, *library, placeholder, fit);

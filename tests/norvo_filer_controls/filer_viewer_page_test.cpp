@@ -1,8 +1,8 @@
 #include "norvo_files/ui/filer_viewer_page.h"
 
 #include <QClipboard>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -94,7 +94,8 @@ TEST_F(FilerViewerPageTest, OpensAsAPageTitledWithTheNameAndCompletesWhenClosed)
         closed = true;
     };
     const LibraryItem item = itemOf(QStringLiteral("photo.jpg"));
-    QCoro::Task<void> watching = watch(FilerViewerPage::open(navigator.top()->widget(), item, filer));
+    QCoro::Task<void> watching =
+        watch(FilerViewerPage::open(navigator.top()->widget(), item, filer));
 
     auto* page = qobject_cast<FilerViewerPage*>(navigator.top()->widget());
     ASSERT_NE(page, nullptr);
@@ -191,9 +192,8 @@ TEST_F(FilerViewerPageTest, TheWheelZoomsAboutThePointerWithinLimitsAndADragPans
     QWidget* area = page->picture()->parentWidget();
     const QPoint at(200, 150);
     auto wheel = [&](int delta) {
-        QWheelEvent event(QPointF(at), area->mapToGlobal(QPointF(at)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent event(QPointF(at), area->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(area, &event);
     };
 
@@ -262,7 +262,8 @@ TEST_F(FilerViewerPageTest, AVideoPlaysInlineWholeInsideTheArea)
     auto* placeholder = qobject_cast<FilerThumbnail*>(video->placeholder());
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->size(), 1600);
-    ASSERT_TRUE(test::waitUntil([&] { return video->player() && video->player()->isReady(); }, 20s));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return video->player() && video->player()->isReady(); }, 20s));
 }
 
 struct CopyCase
@@ -291,7 +292,8 @@ TEST_P(FilerViewerCopyTest, CopyTellsHowItWent)
     QTest::mouseClick(copy, Qt::LeftButton);
 
     EXPECT_EQ(test::waitForMessage(10s), QString::fromLatin1(GetParam().message));
-    const bool copied = QString::fromLatin1(GetParam().message).startsWith(QStringLiteral("Copied"));
+    const bool copied =
+        QString::fromLatin1(GetParam().message).startsWith(QStringLiteral("Copied"));
     if (copied) {
         const QImage pasted = QGuiApplication::clipboard()->image();
         ASSERT_FALSE(pasted.isNull());
@@ -321,7 +323,8 @@ TEST_F(FilerViewerPageTest, ShareHandsTheFileToTheShareService)
 
     // This desktop has no share facility: the service puts the file on the
     // clipboard, and the user is told so.
-    EXPECT_EQ(test::waitForMessage(), QStringLiteral("The file is on the clipboard, ready to paste."));
+    EXPECT_EQ(test::waitForMessage(),
+              QStringLiteral("The file is on the clipboard, ready to paste."));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(MediaLibrary::pathOfFileId(item.id))});

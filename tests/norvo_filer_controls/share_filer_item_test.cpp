@@ -84,7 +84,8 @@ TEST_F(ShareFilerItemTest, AFileAlreadyLookedUpIsSharedWithoutAskingTheLibraryAg
     const QString elsewhere = test::makePicture(dir.path(QStringLiteral("copy/other.png")), 8, 8);
     MediaLibrary::setInstance(nullptr); // the plain library has no file for anything
 
-    test::runSync(shareFilerItem(button, itemOf(QStringLiteral("photo.jpg")), filer, elsewhere), 5s);
+    test::runSync(shareFilerItem(button, itemOf(QStringLiteral("photo.jpg")), filer, elsewhere),
+                  5s);
 
     ASSERT_EQ(log->requests.size(), 1);
     EXPECT_EQ(log->requests.first().paths, QStringList{elsewhere});
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ShareFilerItemOutcomeTest,
     ::testing::Values(
         Outcome{"noFile", false, {}, "Could not open it to share."},
-        Outcome{"failed", true, ShareResult{ShareOutcome::failed, QStringLiteral("the portal said no")},
+        Outcome{"failed", true,
+                ShareResult{ShareOutcome::failed, QStringLiteral("the portal said no")},
                 "Could not share it: the portal said no"},
         Outcome{"onTheClipboard", true, ShareResult{ShareOutcome::copiedToClipboard, {}},
                 "The file is on the clipboard, ready to paste."}),

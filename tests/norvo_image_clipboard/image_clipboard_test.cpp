@@ -128,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "clipboard image: could not decode the picture"},
         Refusal{"empty", QByteArray(), "clipboard image: could not decode the picture"},
         // Taken for PNG by its signature, handed on, and refused by the clipboard service.
-        Refusal{"brokenPng", QByteArray("\x89PNG\r\n\x1a\n-broken-", 17),
-                "clipboard image: "}),
+        Refusal{"brokenPng", QByteArray("\x89PNG\r\n\x1a\n-broken-", 17), "clipboard image: "}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(ImageClipboardTest, WithoutAClipboardServiceAReadablePictureIsRefused)

@@ -104,8 +104,8 @@ void FilerThumbnail::paintEvent(QPaintEvent*)
         const double sy = height() / source.height();
         const double scale = m_fitsInside ? std::min(sx, sy) : std::max(sx, sy);
         const QSizeF shown = source * scale;
-        const QRectF target(
-            QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+        const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2),
+                            shown);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, m_picture);
         return;
@@ -115,9 +115,9 @@ void FilerThumbnail::paintEvent(QPaintEvent*)
                                  ? scheme.surfaceContainerHighest
                                  : scheme.surface);
     if (m_broken) {
-        const QPixmap icon = IconFont::pixmap(QStringLiteral("broken_image"),
-                                              scheme.onSurfaceVariant, kBrokenIconSize,
-                                              devicePixelRatioF());
+        const QPixmap icon =
+            IconFont::pixmap(QStringLiteral("broken_image"), scheme.onSurfaceVariant,
+                             kBrokenIconSize, devicePixelRatioF());
         const QSizeF logical = QSizeF(icon.size()) / icon.devicePixelRatio();
         painter.drawPixmap(
             QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2), icon);

@@ -40,12 +40,8 @@ QColor whiteAt(double opacity)
 
 FilerVideo::FilerVideo(LibraryItem item, MediaLibrary& library, QWidget* placeholder, Fit fit,
                        QWidget* parent)
-    : QWidget(parent),
-      m_item(std::move(item)),
-      m_library(library),
-      m_placeholder(placeholder),
-      m_fit(fit),
-      m_spinner(new Spinner(kSpinnerSize, kSpinnerStroke, whiteAt(0.7), this)),
+    : QWidget(parent), m_item(std::move(item)), m_library(library), m_placeholder(placeholder),
+      m_fit(fit), m_spinner(new Spinner(kSpinnerSize, kSpinnerStroke, whiteAt(0.7), this)),
       m_failedIcon(new QLabel(this)),
       m_mute(new RoundButton(QStringLiteral("volume_off"), tr("Sound on"), kMuteSize, this)),
       m_play(new RoundButton(QStringLiteral("pause"), tr("Pause"), kPlaySize, this)),

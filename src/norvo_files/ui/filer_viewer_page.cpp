@@ -155,11 +155,8 @@ QString tonalButtonStyle()
 } // namespace
 
 FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* parent)
-    : QWidget(parent),
-      m_item(std::move(item)),
-      m_filer(filer),
-      m_bar(new NorvoAppBar(m_item.name, this)),
-      m_zoomView(new ZoomView(this)),
+    : QWidget(parent), m_item(std::move(item)), m_filer(filer),
+      m_bar(new NorvoAppBar(m_item.name, this)), m_zoomView(new ZoomView(this)),
       m_shareButton(new QPushButton(tr("Share"), this))
 {
     setObjectName(QStringLiteral("filerViewerPage"));
@@ -171,13 +168,14 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
     m_bar->setMiddle(new ViewerTitle(m_item.name));
     // The style's hover panel is light, made for light bars: on black it
     // turned a hovered button into a white square hiding its white icon.
-    m_bar->setStyleSheet(QStringLiteral(
-        "QToolButton { background: transparent; border: none; border-radius: 24px; }"
-        "QToolButton:hover { background: rgba(255, 255, 255, 20); }"
-        "QToolButton:pressed { background: rgba(255, 255, 255, 31); }"));
+    m_bar->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 24px; }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 20); }"
+                       "QToolButton:pressed { background: rgba(255, 255, 255, 31); }"));
     const bool video = m_item.kind == CameraKind::video;
     if (!video)
-        m_bar->addBarAction(BarAction{QStringLiteral("content_copy"), tr("Copy"), [this] { copy(); }});
+        m_bar->addBarAction(
+            BarAction{QStringLiteral("content_copy"), tr("Copy"), [this] { copy(); }});
     m_bar->addBarAction(BarAction{QStringLiteral("share"), tr("Share"), [this] { share(); }});
 
     // The item's file is looked up once: the picture, Copy and Share all
@@ -206,7 +204,8 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
     auto* thumbnail = new FilerThumbnail(m_item, library, kThumbnailSize);
     thumbnail->setFitsInside(true);
     if (video)
-        m_zoomView->setContent(new FilerVideo(m_item, library, thumbnail, FilerVideo::Fit::contain));
+        m_zoomView->setContent(
+            new FilerVideo(m_item, library, thumbnail, FilerVideo::Fit::contain));
     else
         m_zoomView->setContent(thumbnail);
     connect(m_zoomView, &ZoomView::doubleClicked, this, [this](QPointF at) {
@@ -215,16 +214,17 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
     });
 
     m_shareButton->setObjectName(QStringLiteral("viewerShare"));
-    m_shareButton->setIcon(IconFont::icon(QStringLiteral("share"),
-                                          ThemeController::current().scheme.onSecondaryContainer, 18));
+    m_shareButton->setIcon(IconFont::icon(
+        QStringLiteral("share"), ThemeController::current().scheme.onSecondaryContainer, 18));
     m_shareButton->setStyleSheet(tonalButtonStyle());
     m_shareButton->setCursor(Qt::PointingHandCursor);
     connect(m_shareButton, &QPushButton::clicked, this, [this] { share(); });
     if (ThemeController* theme = ThemeController::active()) {
         connect(theme, &ThemeController::changed, this, [this] {
             m_shareButton->setStyleSheet(tonalButtonStyle());
-            m_shareButton->setIcon(IconFont::icon(
-                QStringLiteral("share"), ThemeController::current().scheme.onSecondaryContainer, 18));
+            m_shareButton->setIcon(
+                IconFont::icon(QStringLiteral("share"),
+                               ThemeController::current().scheme.onSecondaryContainer, 18));
         });
     }
 
@@ -331,7 +331,8 @@ QCoro::Task<void> FilerViewerPage::copy()
     const bool copied = co_await std::move(writing);
     if (!stillShown(self))
         co_return;
-    NotificationBar::show(this, copied ? tr("Copied: paste it anywhere.") : tr("Could not copy it."));
+    NotificationBar::show(this,
+                          copied ? tr("Copied: paste it anywhere.") : tr("Could not copy it."));
 }
 
 QCoro::Task<void> FilerViewerPage::share()

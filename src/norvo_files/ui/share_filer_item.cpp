@@ -52,11 +52,12 @@ QCoro::Task<void> share(QPointer<QWidget> context, LibraryItem item,
         else if (result.outcome == ShareOutcome::copiedToClipboard)
             // Without a share facility the file went to the clipboard; the
             // user must know where it is.
-            NotificationBar::show(context, QObject::tr("The file is on the clipboard, ready to paste."));
+            NotificationBar::show(context,
+                                  QObject::tr("The file is on the clipboard, ready to paste."));
     } catch (const std::exception& e) {
         if (stillShown(context))
-            NotificationBar::show(context,
-                                  QObject::tr("Could not share it: ") + QString::fromUtf8(e.what()));
+            NotificationBar::show(context, QObject::tr("Could not share it: ") +
+                                               QString::fromUtf8(e.what()));
     }
 }
 
