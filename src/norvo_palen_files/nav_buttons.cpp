@@ -47,7 +47,9 @@ void NavButtons::refresh()
 {
     const bool canBack = NavHistory::instance().canBack(this);
     const bool canForward = NavHistory::instance().canForward(this);
-    const QColor ink = palette().color(QPalette::Active, QPalette::WindowText);
+    // A bar of its own colours says so through "norvoInk".
+    const QColor barInk = property("norvoInk").value<QColor>();
+    const QColor ink = barInk.isValid() ? barInk : palette().color(QPalette::Active, QPalette::WindowText);
     QColor disabled = ink;
     disabled.setAlphaF(0.38);
     const QColor backInk = canBack ? m_backColour.value_or(ink) : disabled;
@@ -63,6 +65,14 @@ void NavButtons::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // The page may have been moved onto a stack since it was made.
     refresh();
+}
+
+bool NavButtons::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::DynamicPropertyChange)
+        refresh();
+    return handled;
 }
 
 void NavButtons::changeEvent(QEvent* event)

@@ -20,6 +20,7 @@ public:
     QToolButton* forwardButton() const { return m_forward; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 

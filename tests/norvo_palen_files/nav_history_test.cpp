@@ -1,5 +1,7 @@
 #include <map>
 
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -8,6 +10,7 @@
 
 #include "norvo_palen_files/nav_buttons.h"
 #include "norvo_palen_files/nav_history.h"
+#include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "support/run_sync.h"
 
@@ -216,3 +219,44 @@ TEST_F(NavHistoryTest, ListenersHearOfAChangeOnlyAfterTheStackHasSettled)
 }
 
 } // namespace
+
+namespace {
+
+// The brightest grey level of an icon's drawn pixels.
+int brightestInk(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    int best = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200)
+                best = std::max(best, qGray(c.rgb()));
+        }
+    return best;
+}
+
+} // namespace
+
+// A page on black, such as the photo viewer, gives its bar white ink and its
+// own button style sheet: the back arrow must come out white, not in the
+// theme's dark ink that such a style sheet would otherwise bring back.
+TEST_F(NavHistoryTest, ABarOfItsOwnColoursDrawsTheArrowsInItsInk)
+{
+    NorvoAppBar::setNavButtonsFactory([] { return new NavButtons; });
+    navigator->pushPage(
+        [] {
+            auto* bar = new NorvoAppBar(QStringLiteral("On black"));
+            bar->setBackground(QColor(Qt::black));
+            bar->setForeground(QColor(Qt::white));
+            bar->setStyleSheet(QStringLiteral("QToolButton { background: transparent; }"));
+            return bar;
+        },
+        {QStringLiteral("dark"), {}});
+    settle();
+    NavButtons* buttons = buttonsOnTop();
+    NorvoAppBar::setNavButtonsFactory({});
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(buttons->backButton()->isEnabled());
+    EXPECT_GT(brightestInk(buttons->backButton()->icon()), 240);
+}

@@ -359,6 +359,10 @@ void NorvoAppBar::recolour()
     QPalette titlePalette = m_titleLabel->palette();
     titlePalette.setColor(QPalette::WindowText, ink);
     m_titleLabel->setPalette(titlePalette);
+    // The back and forward buttons take the bar's ink from a property: a
+    // palette set on them would be reset by any style sheet on the bar.
+    if (m_nav)
+        m_nav->setProperty("norvoInk", m_foreground ? QVariant(*m_foreground) : QVariant());
 }
 
 QSize NorvoAppBar::sizeHint() const
