@@ -35,6 +35,7 @@
 #include "norvo_files/ui/photo_filer_page.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/always_scrollbar.h"
+#include "norvo_ui/controls/elided_label.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -94,25 +95,6 @@ QImage decodeCovering(const QByteArray& bytes, int side)
         return {};
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
-
-/** @brief One line of text cut with an ellipsis, so a long title never pushes the bar's actions off. */
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
 
 /** @brief A button of the selection bar: its icon above its label, taking an equal share of the bar. */
 class BarButton : public QAbstractButton

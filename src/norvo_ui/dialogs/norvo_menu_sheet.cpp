@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "norvo_ui/controls/elided_label.h"
 #include "norvo_ui/dialogs/icon_circle_slot.h"
 #include "norvo_ui/dialogs/modal_route.h"
 #include "norvo_ui/dialogs/norvo_sheets.h"
@@ -22,25 +23,6 @@ namespace {
 constexpr int kTileRadius = 16;
 constexpr int kIconCircle = 40;
 constexpr qreal kTileFillOpacity = 0.45;
-
-/** @brief A one-line label that ends in an ellipsis when the line is too short. */
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
 
 /** @brief A large tile: icon circle, label and optional subtitle on a soft rounded fill. */
 class Tile : public QAbstractButton
