@@ -260,3 +260,25 @@ TEST_F(NavHistoryTest, ABarOfItsOwnColoursDrawsTheArrowsInItsInk)
     ASSERT_TRUE(buttons->backButton()->isEnabled());
     EXPECT_GT(brightestInk(buttons->backButton()->icon()), 240);
 }
+
+// A page waited for whose page stack goes away with the window must still
+// give its waiter an answer (nothing), so the waiter's own clean-up runs.
+TEST_F(NavHistoryTest, APageWaitedForAnswersNothingWhenItsStackGoesAway)
+{
+    bool finished = false;
+    QVariant answer = QStringLiteral("unset");
+    auto wait = [](Navigator* stack, bool& finished, QVariant& answer) -> QCoro::Task<void> {
+        auto waiting = stack->pushAndWait(
+            std::make_unique<Route>(Route::Kind::page, [] { return new QWidget; }));
+        answer = co_await std::move(waiting);
+        finished = true;
+    };
+    auto task = wait(navigator, finished, answer);
+    settle();
+    EXPECT_FALSE(finished);
+    delete navigator;
+    navigator = nullptr;
+    settle();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(answer.isValid());
+}

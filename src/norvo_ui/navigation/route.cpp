@@ -1,6 +1,6 @@
 #include "norvo_ui/navigation/route.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 
 #include "norvo_ui/navigation/navigator.h"
 
@@ -11,12 +11,18 @@ const char* const kRouteProperty = "norvoRoute";
 }
 
 Route::Route(Kind kind, Builder builder, Settings settings)
-    : m_kind(kind), m_builder(std::move(builder)), m_settings(std::move(settings))
+    : m_kind(kind), m_builder(std::move(builder)), m_settings(std::move(settings)),
+      m_answer(std::make_shared<QPromise<QVariant>>())
 {
+    m_answer->start();
 }
 
 Route::~Route()
 {
+    // Whoever waits for the answer of a route that goes unanswered (its
+    // navigator closed with the window) is told "nothing", rather than left
+    // waiting for ever. Its page is still whole while they hear it.
+    complete({});
     if (m_widget)
         delete m_widget.data();
 }
@@ -50,6 +56,10 @@ void Route::complete(const QVariant& result)
         return;
     m_completed = true;
     m_result = result;
+    // Always a result before finishing: a future finished without one reads
+    // as cancelled, which its waiters cannot await.
+    m_answer->addResult(result);
+    m_answer->finish();
     Q_EMIT completed(result);
 }
 
@@ -57,8 +67,8 @@ QCoro::Task<QVariant> Route::result()
 {
     if (m_completed)
         co_return m_result;
-    const QVariant value = co_await qCoro(this, &Route::completed);
-    co_return value;
+    const QFuture<QVariant> answer = m_answer->future();
+    co_return co_await answer;
 }
 
 Route* Route::of(const QWidget* widget)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -78,6 +81,9 @@ private:
     int m_localHistory = 0;
     bool m_completed = false;
     QVariant m_result;
+    // Shared with the waiters, so that an answer given as the route goes
+    // away still reaches them.
+    std::shared_ptr<QPromise<QVariant>> m_answer;
 };
 
 } // namespace norvo
