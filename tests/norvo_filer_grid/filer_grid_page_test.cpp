@@ -123,6 +123,10 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // Answers held back by a test are let go, so that every thumbnail
+        // request ends before the library does.
+        library.holding = false;
+        QTest::qWait(100);
         MediaLibrary::setInstance(nullptr);
         runSync(prefs.flush());
         m_theme.reset();
