@@ -136,10 +136,13 @@ TEST_F(FolderSizesTest, ASupersededPassStopsButItsWalkIsStillRemembered)
                   other = dir.path() + "/Other";
     FolderSizing sizing;
     bool firstDone = false;
-    auto first = [&]() -> QCoro::Task<void> {
-        co_await sizing.sizeFolders({big, small});
-        firstDone = true;
-    }();
+    // Everything the coroutine uses comes in as parameters: captures would
+    // live in the lambda, which is gone once the coroutine is started.
+    auto run = [](FolderSizing& sizing, QStringList folders, bool& done) -> QCoro::Task<void> {
+        co_await sizing.sizeFolders(std::move(folders));
+        done = true;
+    };
+    auto first = run(sizing, {big, small}, firstDone);
     // The first pass is walking Big when the second one starts.
     ASSERT_TRUE(waitUntil([&] { return sizing.sizing().contains(big); }));
     runSync(sizing.sizeFolders({other}));

@@ -265,7 +265,7 @@ TEST_F(FileActionsTest, MovingAcrossFileSystemsAndBackKeepsBytesAndLinks)
         GTEST_SKIP() << "/dev/shm is not writable here";
     QByteArray bytes;
     for (int i = 0; i < 300000; ++i)
-        bytes.append(char(i * 7919 % 251));
+        bytes.append(char(qint64(i) * 7919 % 251));
     roots.dir.file("home/Pack/data.bin", bytes);
     ASSERT_EQ(::symlink("data.bin", QFile::encodeName(roots.home("Pack/link")).constData()), 0);
     ASSERT_EQ(::symlink("nowhere", QFile::encodeName(roots.home("Pack/dangling")).constData()), 0);

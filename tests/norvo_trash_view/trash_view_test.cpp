@@ -84,7 +84,7 @@ TEST(TrashRowSubtitle, JoinsSizePlaceAndTimeLeftWithMiddleDots)
     TrashRow file = rowAt("a", now);
     file.size = 5;
     file.place = "Work";
-    const auto size = [](qint64 n) { return QString::number(n) + " B"; };
+    const auto size = [](qint64 n) -> QString { return QString::number(n) + " B"; };
     EXPECT_EQ(trashRowSubtitle(file, size, now), "5 B · from Work · goes in 7 days");
     TrashRow folder = rowAt("b", now.addDays(-6));
     folder.folder = true;
@@ -108,7 +108,7 @@ protected:
         NorvoTrashView* view = nullptr;
         navigator->pushPage([&] {
             view = new NorvoTrashView({sources, "note", std::move(onChanged), {},
-                                       [](qint64 n) { return QString::number(n) + " B"; }});
+                                       [](qint64 n) -> QString { return QString::number(n) + " B"; }});
             return view;
         });
         EXPECT_TRUE(waitUntil([&] { return view->hasLoaded() && !view->isLoading(); }));

@@ -33,6 +33,7 @@ QColor withOpacity(QColor c, qreal opacity)
 /** @brief Reaches the style option QLineEdit paints with. */
 struct FieldProbe : QLineEdit
 {
+    using QLineEdit::QLineEdit;
     using QLineEdit::initStyleOption;
 };
 
@@ -191,7 +192,7 @@ TEST_P(ThemeStyleTest, FieldOutlineFollowsState)
 
 TEST_P(ThemeStyleTest, FieldPlacesTextInsideThePaddingAndSearchBarIsAFixedPill)
 {
-    auto* field = new QLineEdit(QStringLiteral("text"));
+    auto* field = new FieldProbe(QStringLiteral("text"));
     auto* search = new QLineEdit;
     search->setProperty("norvoField", QStringLiteral("search"));
     search->setPlaceholderText(QStringLiteral("Search"));
@@ -203,7 +204,7 @@ TEST_P(ThemeStyleTest, FieldPlacesTextInsideThePaddingAndSearchBarIsAFixedPill)
     // The text starts 16 in from the outline (QLineEdit adds 2 of its own)
     // and sits 12 from the top and bottom.
     QStyleOptionFrame option;
-    static_cast<FieldProbe*>(field)->initStyleOption(&option);
+    field->initStyleOption(&option);
     const QRect contents =
         field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
     EXPECT_EQ(contents.left() + field->textMargins().left() + 2, 16);
