@@ -69,14 +69,19 @@ TEST(WalkFolderSync, CountsEveryRegularFileOnceAndRollsUpSubfolders)
 TEST(WalkFolderSync, ReportsProgressAfterFoldersWithGrowingTotals)
 {
     KnownTree tree;
-    QList<FolderTotals> seen;
-    const FolderTotals all = walkFolderSync(tree.path(), true, [&](FolderTotals t) { seen << t; });
-    ASSERT_EQ(seen.size(), 9); // one per folder listed
-    for (qsizetype i = 1; i < seen.size(); ++i) {
-        EXPECT_GE(seen[i].files, seen[i - 1].files);
-        EXPECT_GE(seen[i].bytes, seen[i - 1].bytes);
+    // Two threads walk and report: repeated, so that reports crossing each
+    // other (totals going back) have their chance to show.
+    for (int round = 0; round < 200; ++round) {
+        QList<FolderTotals> seen;
+        const FolderTotals all =
+            walkFolderSync(tree.path(), true, [&](FolderTotals t) { seen << t; });
+        ASSERT_EQ(seen.size(), 9); // one per folder listed
+        for (qsizetype i = 1; i < seen.size(); ++i) {
+            ASSERT_GE(seen[i].files, seen[i - 1].files) << "round " << round;
+            ASSERT_GE(seen[i].bytes, seen[i - 1].bytes) << "round " << round;
+        }
+        ASSERT_EQ(seen.last(), all);
     }
-    EXPECT_EQ(seen.last(), all);
 }
 
 TEST(RollUp, EachNodeHoldsItsWholeTreeAndDepthsPastThreeAreNotReported)

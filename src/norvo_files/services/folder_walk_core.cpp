@@ -68,7 +68,6 @@ public:
             FolderTotals own;
             const bool listed = !(m_stop && m_stop->load(std::memory_order_relaxed)) &&
                                 readFolder(job, buffer, own, subfolders);
-            FolderTotals running;
             {
                 std::lock_guard guard(m_lock);
                 if (listed) {
@@ -83,12 +82,19 @@ public:
                         m_stack.push_back({index, job.depth + 1, std::move(path)});
                     }
                 }
-                running = m_running;
                 --m_busy;
             }
             m_ready.notify_all();
             if (listed && m_progress) {
+                // The totals are read under the progress lock: a snapshot
+                // taken before it could reach the caller after a newer one
+                // from the other thread, and the totals shown would go back.
                 std::lock_guard guard(m_progressLock);
+                FolderTotals running;
+                {
+                    std::lock_guard totals(m_lock);
+                    running = m_running;
+                }
                 m_progress(running);
             }
         }
