@@ -9,9 +9,11 @@
 #include <QLocale>
 
 #include "engine/engine.h"
-#include "norvo_palen_files/app_scroll_behavior.h"
+#include "norvo_files/services/file_browser.h"
 #include "norvo_media_library/phone_media_library.h"
+#include "norvo_palen_files/app_scroll_behavior.h"
 #include "norvo_palen_files/norvo_palen_files_app.h"
+#include "norvo_trash/services/trash.h"
 #include "norvo_ui/hints/hints_overlay.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -43,11 +45,21 @@ void initialiseBinding(Engine& engine)
     HintsOverlay::install();
 }
 
+// The bins sit at the top of the roots the Files tab lists.
+QCoro::Task<QStringList> fileBrowserRoots()
+{
+    QStringList paths;
+    for (const FileRoot& root : co_await FileBrowser::roots())
+        paths.append(root.path);
+    co_return paths;
+}
+
 } // namespace
 
 void main(Engine& engine)
 {
     initialiseBinding(engine);
+    RecycleBin::setRoots(fileBrowserRoots);
     NorvoMediaLibrary::install();
     if (qEnvironmentVariableIntValue("NORVO_LOG_ENTRY_ARGUMENTS") == 1) {
         // A diagnostic hook: the app itself takes no command-line options.

@@ -2,10 +2,10 @@
 
 #include <QVBoxLayout>
 
-#include "norvo_files/ui/storage_page.h"
-#include "norvo_palen_files/nav_buttons.h"
-#include "norvo_palen_files/nav_history.h"
+#include "norvo_palen_files/storage_page.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/navigation/nav_buttons.h"
+#include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
 
 namespace norvo {

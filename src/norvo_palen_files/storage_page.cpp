@@ -1,4 +1,4 @@
-#include "norvo_files/ui/storage_page.h"
+#include "norvo_palen_files/storage_page.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -6,20 +6,20 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "norvo_files/services/photo_filer.h"
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/services/photo_filer_trash.h"
+#include "norvo_filer/ui/photo_filer_tab.h"
 #include "norvo_files/ui/files_text.h"
 #include "norvo_files/ui/files_view.h"
-#include "norvo_files/ui/photo_filer_tab.h"
-#include "norvo_files/ui/storage_settings_page.h"
-#include "norvo_palen_files/nav_history.h"
-#include "norvo_ui/navigation/navigator.h"
-#include "norvo_trash/photo_filer_trash.h"
-#include "norvo_trash/trash.h"
-#include "norvo_trash/trash_view.h"
+#include "norvo_palen_files/storage_settings_page.h"
+#include "norvo_trash/services/trash.h"
+#include "norvo_trash/ui/trash_view.h"
 #include "norvo_ui/bars/bar_search_field.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/bars/norvo_bar_tab.h"
 #include "norvo_ui/bars/norvo_bottom_bar.h"
+#include "norvo_ui/navigation/nav_history.h"
+#include "norvo_ui/navigation/navigator.h"
 #include "platform/debug_log.h"
 #include "platform/preferences.h"
 

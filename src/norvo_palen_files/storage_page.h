@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "norvo_trash/trash_view.h"
+#include "norvo_trash/ui/trash_view.h"
 
 class QAbstractButton;
 class QStackedWidget;

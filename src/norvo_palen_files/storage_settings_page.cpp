@@ -1,4 +1,4 @@
-#include "norvo_files/ui/storage_settings_page.h"
+#include "norvo_palen_files/storage_settings_page.h"
 
 #include <exception>
 #include <functional>
@@ -14,12 +14,12 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "norvo_filer/services/photo_filer.h"
 #include "norvo_files/services/files_settings.h"
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/time_of_day_picker.h"
 #include "norvo_permissions/permissions_card.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/norvo_fold_card.h"
+#include "norvo_ui/controls/time_of_day_picker.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/debug_log.h"

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo_files/ui/storage_page.h"
-#include "norvo_palen_files/nav_buttons.h"
-#include "norvo_palen_files/nav_history.h"
 #include "norvo_palen_files/norvo_palen_files_app.h"
+#include "norvo_palen_files/storage_page.h"
 #include "norvo_ui/bars/bar_search_field.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/navigation/nav_buttons.h"
+#include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
 
 using namespace norvo;

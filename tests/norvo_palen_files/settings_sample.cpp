@@ -7,15 +7,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/photo_filer_tab.h"
 #include "norvo_files/services/files_settings.h"
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/photo_filer_tab.h"
-#include "norvo_files/ui/storage_settings_page.h"
-#include "norvo_files/ui/time_of_day_picker.h"
+#include "norvo_palen_files/storage_settings_page.h"
 #include "norvo_ui/controls/norvo_fold_card.h"
 #include "norvo_ui/controls/norvo_motion.h"
 #include "norvo_ui/controls/norvo_panel.h"
 #include "norvo_ui/controls/norvo_panel_header.h"
+#include "norvo_ui/controls/time_of_day_picker.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"

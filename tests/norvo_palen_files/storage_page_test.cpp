@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "files_ui_fixture.h"
+#include "norvo_files/ui/files_ui_fixture.h"
 #include "norvo_files/ui/files_view.h"
-#include "norvo_files/ui/storage_page.h"
+#include "norvo_palen_files/storage_page.h"
 #include "norvo_ui/bars/bar_search_field.h"
 #include "norvo_ui/controls/norvo_toggle_chip.h"
 

@@ -1,4 +1,4 @@
-#include "norvo_files/services/photo_filer.h"
+#include "norvo_filer/services/photo_filer.h"
 
 #include <cmath>
 #include <exception>

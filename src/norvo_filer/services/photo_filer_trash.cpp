@@ -1,6 +1,6 @@
-#include "norvo_trash/photo_filer_trash.h"
+#include "norvo_filer/services/photo_filer_trash.h"
 
-#include "norvo_files/services/photo_filer.h"
+#include "norvo_filer/services/photo_filer.h"
 #include "norvo_media/services/media_library.h"
 
 Q_DECLARE_METATYPE(norvo::LibraryItem)

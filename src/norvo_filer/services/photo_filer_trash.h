@@ -1,6 +1,6 @@
 #pragma once
 
-#include "norvo_trash/trash.h"
+#include "norvo_trash/services/trash.h"
 
 namespace norvo {
 

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/filer_grid_page.h"
+#include "norvo_filer/ui/filer_grid_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,9 +30,9 @@
 
 #include <QCoroFuture>
 
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/filer_viewer_page.h"
-#include "norvo_files/ui/photo_filer_page.h"
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/filer_viewer_page.h"
+#include "norvo_filer/ui/photo_filer_page.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/always_scrollbar.h"
 #include "norvo_ui/controls/elided_label.h"

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/filer_video.h"
+#include "norvo_filer/ui/filer_video.h"
 
 #include <cmath>
 #include <exception>
@@ -11,7 +11,7 @@
 #include <norvo/services/service_registry.h>
 #include <norvo/services/video_player.h>
 
-#include "norvo_files/ui/private/filer_video_parts.h"
+#include "norvo_filer/ui/private/filer_video_parts.h"
 #include "norvo_ui/theme/icon_font.h"
 
 namespace norvo {

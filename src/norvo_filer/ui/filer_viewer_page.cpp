@@ -1,4 +1,4 @@
-#include "norvo_files/ui/filer_viewer_page.h"
+#include "norvo_filer/ui/filer_viewer_page.h"
 
 #include <exception>
 #include <stdexcept>
@@ -16,12 +16,12 @@
 
 #include <QCoroFuture>
 
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/filer_thumbnail.h"
-#include "norvo_files/ui/filer_video.h"
-#include "norvo_files/ui/private/still_shown.h"
-#include "norvo_files/ui/private/zoom_view.h"
-#include "norvo_files/ui/share_filer_item.h"
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/filer_thumbnail.h"
+#include "norvo_filer/ui/filer_video.h"
+#include "norvo_filer/ui/private/still_shown.h"
+#include "norvo_filer/ui/private/zoom_view.h"
+#include "norvo_filer/ui/share_filer_item.h"
 #include "norvo_media/services/image_clipboard.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/bars/notification_bar.h"

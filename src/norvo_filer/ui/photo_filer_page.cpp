@@ -1,4 +1,4 @@
-#include "norvo_files/ui/photo_filer_page.h"
+#include "norvo_filer/ui/photo_filer_page.h"
 
 #include <exception>
 #include <memory>
@@ -16,11 +16,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "norvo_files/ui/filer_viewer_page.h"
-#include "norvo_files/ui/private/filer_card.h"
-#include "norvo_files/ui/private/filer_swipe.h"
-#include "norvo_files/ui/private/filer_up_next.h"
-#include "norvo_files/ui/share_filer_item.h"
+#include "norvo_filer/ui/filer_viewer_page.h"
+#include "norvo_filer/ui/private/filer_card.h"
+#include "norvo_filer/ui/private/filer_swipe.h"
+#include "norvo_filer/ui/private/filer_up_next.h"
+#include "norvo_filer/ui/share_filer_item.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/group_digits.h"
 #include "norvo_ui/dialogs/norvo_menu_sheet.h"

@@ -10,8 +10,8 @@
 
 #include <QCoroTask>
 
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/filer_grid_page.h"
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/filer_grid_page.h"
 
 class QLabel;
 class QPushButton;

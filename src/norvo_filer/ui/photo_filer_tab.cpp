@@ -1,4 +1,4 @@
-#include "norvo_files/ui/photo_filer_tab.h"
+#include "norvo_filer/ui/photo_filer_tab.h"
 
 #include <exception>
 #include <functional>
@@ -15,15 +15,15 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/photo_filer_page.h"
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/photo_filer_page.h"
 #include "norvo_media/services/media_library.h"
-#include "norvo_palen_files/nav_history.h"
 #include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/group_digits.h"
 #include "norvo_ui/controls/norvo_bevel.h"
 #include "norvo_ui/controls/norvo_busy_dot.h"
 #include "norvo_ui/controls/pop_button.h"
+#include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"

@@ -7,7 +7,7 @@
 
 #include <QCoroTask>
 
-#include "norvo_files/ui/filer_grid_page.h"
+#include "norvo_filer/ui/filer_grid_page.h"
 
 class QAbstractButton;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/share_filer_item.h"
+#include "norvo_filer/ui/share_filer_item.h"
 
 #include <exception>
 
@@ -8,8 +8,8 @@
 #include <norvo/services/service_registry.h>
 #include <norvo/services/share.h>
 
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/private/still_shown.h"
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/private/still_shown.h"
 #include "norvo_ui/bars/notification_bar.h"
 
 namespace norvo {

@@ -15,7 +15,7 @@
 
 #include "norvo_files/services/folder_walk_core.h"
 #include "norvo_files/services/folder_walk_io.h"
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 
 namespace norvo {
 

@@ -20,7 +20,7 @@
 #include <QCoroFuture>
 
 #include "norvo_files/services/private/dir_reader.h"
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 #include "platform/debug_log.h"
 #include "platform/platform_folders.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "norvo_files/services/private/dir_reader.h"
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -15,7 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 #include "platform/debug_log.h"
 
 namespace norvo::FileSearch {

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "norvo_files/ui/folder_tree.h"
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 #include "norvo_ui/dialogs/modal_route.h"
 #include "norvo_ui/dialogs/norvo_text_dialog.h"
 #include "norvo_ui/navigation/navigator.h"

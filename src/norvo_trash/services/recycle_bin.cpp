@@ -1,19 +1,10 @@
-#include "norvo_files/services/file_browser.h"
-#include "norvo_trash/trash.h"
+#include "norvo_trash/services/trash.h"
 
 namespace norvo {
 
 namespace {
 
-QCoro::Task<QStringList> browserRoots()
-{
-    QStringList paths;
-    for (const FileRoot& root : co_await FileBrowser::roots())
-        paths.append(root.path);
-    co_return paths;
-}
-
-NorvoTrash::RootsProvider& overridingRoots()
+NorvoTrash::RootsProvider& handedRoots()
 {
     static NorvoTrash::RootsProvider roots;
     return roots;
@@ -26,16 +17,16 @@ NorvoTrash& RecycleBin::instance()
     // Asked afresh on every operation: a stick plugged in since the last
     // one brings its own bin.
     static NorvoTrash trash([]() -> QCoro::Task<QStringList> {
-        if (const auto roots = overridingRoots())
+        if (const auto roots = handedRoots())
             co_return co_await roots();
-        co_return co_await browserRoots();
+        co_return QStringList();
     });
     return trash;
 }
 
-void RecycleBin::setRootsForTesting(NorvoTrash::RootsProvider roots)
+void RecycleBin::setRoots(NorvoTrash::RootsProvider roots)
 {
-    overridingRoots() = std::move(roots);
+    handedRoots() = std::move(roots);
 }
 
 } // namespace norvo

@@ -1,4 +1,4 @@
-#include "norvo_trash/trash.h"
+#include "norvo_trash/services/trash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +17,7 @@
 
 #include <QCoroFuture>
 
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 #include "platform/clock.h"
 #include "platform/debug_log.h"
 

@@ -117,13 +117,14 @@ private:
     std::optional<int> m_knownCount;
 };
 
-/** @brief The one recycle bin of the app, over the roots the file browser lists. */
+/** @brief The one recycle bin of the app, over the roots it is handed. */
 class RecycleBin
 {
 public:
     static NorvoTrash& instance();
-    // Replaces the instance's roots (tests); an empty provider restores the default.
-    static void setRootsForTesting(NorvoTrash::RootsProvider roots);
+    // Where the bins may be. The app root hands in the file browser's roots
+    // at start-up; until a provider is set there are no roots, so no bin.
+    static void setRoots(NorvoTrash::RootsProvider roots);
 };
 
 } // namespace norvo

@@ -1,4 +1,4 @@
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "norvo_trash/trash_view.h"
+#include "norvo_trash/ui/trash_view.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 
 #include <QCoroTask>
 
-#include "norvo_trash/trash.h"
+#include "norvo_trash/services/trash.h"
 
 class QLabel;
 class QListView;

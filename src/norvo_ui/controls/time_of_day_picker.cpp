@@ -1,4 +1,4 @@
-#include "norvo_files/ui/time_of_day_picker.h"
+#include "norvo_ui/controls/time_of_day_picker.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "norvo_palen_files/nav_buttons.h"
+#include "norvo_ui/navigation/nav_buttons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "norvo_palen_files/nav_history.h"
+#include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/theme/icon_font.h"
 
 namespace norvo {

@@ -1,4 +1,4 @@
-#include "norvo_palen_files/nav_history.h"
+#include "norvo_ui/navigation/nav_history.h"
 
 #include <algorithm>
 

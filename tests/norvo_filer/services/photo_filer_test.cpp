@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo_files/services/photo_filer.h"
+#include "norvo_filer/services/photo_filer.h"
 #include "norvo_media_library/folder_media_library.h"
 #include "norvo_media_library/media_fixtures.h"
 #include "norvo_media_library/phone_media_library.h"

@@ -21,7 +21,7 @@
 #include <norvo/services/service_registry.h>
 
 #include "clipboard_plugin.h"
-#include "norvo_files/services/photo_filer.h"
+#include "norvo_filer/services/photo_filer.h"
 #include "norvo_media/services/media_library.h"
 #include "norvo_media_library/folder_media_library.h"
 #include "norvo_media_library/media_fixtures.h"

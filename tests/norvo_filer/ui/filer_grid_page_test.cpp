@@ -18,10 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/filer_grid_page.h"
-#include "norvo_files/ui/filer_viewer_page.h"
-#include "norvo_files/ui/photo_filer_page.h"
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/filer_grid_page.h"
+#include "norvo_filer/ui/filer_viewer_page.h"
+#include "norvo_filer/ui/photo_filer_page.h"
 #include "norvo_media_library/folder_media_library.h"
 #include "norvo_media_library/media_fixtures.h"
 #include "norvo_ui/bars/norvo_app_bar.h"

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/filer_thumbnail.h"
+#include "norvo_filer/ui/filer_thumbnail.h"
 
 #include <QSignalSpy>
 

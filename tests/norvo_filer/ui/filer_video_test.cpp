@@ -1,4 +1,4 @@
-#include "norvo_files/ui/filer_video.h"
+#include "norvo_filer/ui/filer_video.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include <norvo/services/video_player.h>
 
 #include "filer_fixture.h"
-#include "norvo_files/ui/filer_thumbnail.h"
+#include "norvo_filer/ui/filer_thumbnail.h"
 
 namespace norvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/filer_viewer_page.h"
+#include "norvo_filer/ui/filer_viewer_page.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,8 +12,8 @@
 #include <norvo/services/video_player.h>
 
 #include "filer_fixture.h"
-#include "norvo_files/ui/filer_thumbnail.h"
-#include "norvo_files/ui/filer_video.h"
+#include "norvo_filer/ui/filer_thumbnail.h"
+#include "norvo_filer/ui/filer_video.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/theme_controller.h"

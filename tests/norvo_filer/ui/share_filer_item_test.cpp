@@ -1,4 +1,4 @@
-#include "norvo_files/ui/share_filer_item.h"
+#include "norvo_filer/ui/share_filer_item.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

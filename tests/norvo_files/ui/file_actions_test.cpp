@@ -13,7 +13,7 @@
 #include "norvo_files/ui/file_actions.h"
 #include "norvo_files/ui/files_view.h"
 #include "norvo_files/ui/folder_chooser_page.h"
-#include "norvo_trash/trash.h"
+#include "norvo_trash/services/trash.h"
 #include "norvo_ui/bars/notification_banner.h"
 #include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
@@ -34,13 +34,13 @@ protected:
     FileActionsTest()
     {
         const QStringList bins{roots.home(), roots.dir.path("sys"), roots.dir.path("media/usb")};
-        RecycleBin::setRootsForTesting([bins]() -> QCoro::Task<QStringList> { co_return bins; });
+        RecycleBin::setRoots([bins]() -> QCoro::Task<QStringList> { co_return bins; });
         NotificationBar::dismissCurrent();
     }
     ~FileActionsTest() override
     {
         NotificationBar::dismissCurrent();
-        RecycleBin::setRootsForTesting({});
+        RecycleBin::setRoots({});
     }
 
     FilesView& openView(const QString& folder = {})

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash_paths.h"
 #include "support/run_sync.h"
 
 #include <dirent.h>

@@ -6,7 +6,7 @@
 
 #include <QCoroTask>
 
-#include "norvo_trash/trash.h"
+#include "norvo_trash/services/trash.h"
 
 int main(int argc, char** argv)
 {

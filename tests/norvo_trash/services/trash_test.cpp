@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo_trash/trash.h"
-#include "norvo_trash/trash_paths.h"
+#include "norvo_trash/services/trash.h"
+#include "norvo_trash/services/trash_paths.h"
 #include "platform/clock.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo_trash/trash.h"
-#include "norvo_trash/trash_view.h"
+#include "norvo_trash/services/trash.h"
+#include "norvo_trash/ui/trash_view.h"
 #include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
 #include "norvo_ui/dialogs/modal_overlay.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo_palen_files/nav_buttons.h"
-#include "norvo_palen_files/nav_history.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/navigation/nav_buttons.h"
+#include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "support/run_sync.h"
 

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/private/corner_caps.h"
+#include "norvo_filer/ui/private/corner_caps.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/private/filer_card.h"
+#include "norvo_filer/ui/private/filer_card.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,10 +11,10 @@
 #include <QPainterPath>
 #include <QPointingDevice>
 
-#include "norvo_files/services/photo_filer.h"
-#include "norvo_files/ui/filer_video.h"
-#include "norvo_files/ui/private/corner_caps.h"
-#include "norvo_files/ui/private/filer_full_image.h"
+#include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/filer_video.h"
+#include "norvo_filer/ui/private/corner_caps.h"
+#include "norvo_filer/ui/private/filer_full_image.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/time_format.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "norvo_files/ui/private/filer_swipe.h"
+#include "norvo_filer/ui/private/filer_swipe.h"
 #include "norvo_media/services/media_library.h"
 
 class QAbstractButton;

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/private/filer_full_image.h"
+#include "norvo_filer/ui/private/filer_full_image.h"
 
 #include <exception>
 #include <memory>
@@ -12,7 +12,7 @@
 
 #include <QCoroFuture>
 
-#include "norvo_files/ui/filer_thumbnail.h"
+#include "norvo_filer/ui/filer_thumbnail.h"
 #include "platform/debug_log.h"
 
 namespace norvo {

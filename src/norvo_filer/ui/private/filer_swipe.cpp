@@ -1,4 +1,4 @@
-#include "norvo_files/ui/private/filer_swipe.h"
+#include "norvo_filer/ui/private/filer_swipe.h"
 
 #include <cmath>
 #include <numbers>

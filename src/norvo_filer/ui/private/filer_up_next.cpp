@@ -1,4 +1,4 @@
-#include "norvo_files/ui/private/filer_up_next.h"
+#include "norvo_filer/ui/private/filer_up_next.h"
 
 #include <optional>
 
@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "norvo_files/ui/filer_thumbnail.h"
-#include "norvo_files/ui/private/corner_caps.h"
+#include "norvo_filer/ui/filer_thumbnail.h"
+#include "norvo_filer/ui/private/corner_caps.h"
 #include "norvo_ui/theme/icon_font.h"
 
 namespace norvo {

@@ -1,4 +1,4 @@
-#include "norvo_files/ui/private/filer_video_parts.h"
+#include "norvo_filer/ui/private/filer_video_parts.h"
 
 #include <algorithm>
 #include <cmath>

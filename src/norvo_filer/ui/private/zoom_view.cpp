@@ -1,4 +1,4 @@
-#include "norvo_files/ui/private/zoom_view.h"
+#include "norvo_filer/ui/private/zoom_view.h"
 
 #include <algorithm>
 #include <cmath>
