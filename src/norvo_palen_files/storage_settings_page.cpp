@@ -19,6 +19,7 @@
 #include "norvo_permissions/permissions_card.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/norvo_fold_card.h"
+#include "norvo_ui/controls/norvo_symbol.h"
 #include "norvo_ui/controls/time_of_day_picker.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -56,36 +57,6 @@ void setInk(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::Disabled, QPalette::WindowText, faded);
     widget->setPalette(palette);
 }
-
-/** @brief A symbol drawn in a colour of the theme read at paint time, so a light/dark switch repaints it. */
-class Symbol : public QWidget
-{
-public:
-    Symbol(QString icon, std::function<QColor(const ColorScheme&)> colour, int size, QWidget* parent = nullptr)
-        : QWidget(parent), m_icon(std::move(icon)), m_colour(std::move(colour)), m_size(size)
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ColorScheme& scheme = ThemeController::current().scheme;
-        QColor colour = m_colour(scheme);
-        if (!isEnabled()) {
-            colour = scheme.onSurface;
-            colour.setAlphaF(0.38f);
-        }
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, IconFont::pixmap(m_icon, colour, m_size, devicePixelRatioF()));
-    }
-
-private:
-    QString m_icon;
-    std::function<QColor(const ColorScheme&)> m_colour;
-    int m_size;
-};
 
 /** @brief An on/off switch: a pill track with a round thumb that slides to the "on" end. */
 class Switch : public QAbstractButton
@@ -149,7 +120,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 10, 8, 10);
         row->setSpacing(16);
-        row->addWidget(new Symbol(icon, [](const ColorScheme& s) { return s.onSurfaceVariant; }, kRowIcon, this),
+        row->addWidget(new NorvoSymbol(icon, [](const ColorScheme& s) { return s.onSurfaceVariant; }, kRowIcon, this),
                        0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);

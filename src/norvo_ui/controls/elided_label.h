@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QColor>
 #include <QLabel>
 
 namespace norvo {
@@ -12,8 +15,15 @@ public:
 
     QSize minimumSizeHint() const override;
 
+    // A fixed ink, for a bar with colours of its own: under the app's style
+    // sheet a label's palette is not what it paints with.
+    void setInk(const QColor& ink);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QColor> m_ink;
 };
 
 } // namespace norvo
