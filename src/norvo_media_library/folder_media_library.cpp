@@ -8,12 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
 
 #include "norvo_media_library/local_thumbnails.h"
 #include "platform/debug_log.h"
+#include "platform/off_thread.h"
 
 namespace norvo {
 
@@ -131,8 +129,8 @@ QString FolderMediaLibrary::placeOf(const QString& folder) const
 QCoro::Task<QList<LibraryItem>> FolderMediaLibrary::everything()
 {
     QPointer<FolderMediaLibrary> self(this);
-    auto walking = QtConcurrent::run(walk, m_root);
-    Listing listing = co_await walking;
+    QCoro::Task<Listing> walking = offThread([root = m_root] { return walk(root); });
+    Listing listing = co_await std::move(walking);
     if (!listing.error.isEmpty())
         throw std::runtime_error(listing.error.toStdString());
     if (!self)
@@ -157,8 +155,8 @@ QCoro::Task<std::optional<QString>> FolderMediaLibrary::file(LibraryItem item)
     const QString path = pathOfFileId(item.id);
     if (path.isEmpty())
         co_return std::nullopt;
-    auto checking = QtConcurrent::run([path] { return QFileInfo(path).isFile(); });
-    const bool exists = co_await checking;
+    QCoro::Task<bool> checking = offThread([path] { return QFileInfo(path).isFile(); });
+    const bool exists = co_await std::move(checking);
     co_return exists ? std::optional<QString>(path) : std::nullopt;
 }
 
@@ -168,13 +166,13 @@ QCoro::Task<int> FolderMediaLibrary::moveTo(QList<LibraryItem> items, QString fo
     for (const LibraryItem& item : items)
         paths.append(pathOfFileId(item.id));
     QPointer<FolderMediaLibrary> self(this);
-    auto checking = QtConcurrent::run([paths] {
+    QCoro::Task<QList<bool>> checking = offThread([paths] {
         QList<bool> present;
         for (const QString& path : paths)
             present.append(!path.isEmpty() && QFileInfo(path).isFile());
         return present;
     });
-    const QList<bool> present = co_await checking;
+    const QList<bool> present = co_await std::move(checking);
     if (!self)
         co_return 0;
     int moved = 0;
@@ -203,8 +201,8 @@ QCoro::Task<QSet<QString>> FolderMediaLibrary::deleteItems(QList<LibraryItem> it
             allowed.append(item);
     }
     QPointer<FolderMediaLibrary> self(this);
-    auto removing = QtConcurrent::run(removeFiles, allowed);
-    const Removal removal = co_await removing;
+    QCoro::Task<Removal> removing = offThread([allowed] { return removeFiles(allowed); });
+    const Removal removal = co_await std::move(removing);
     for (const QString& error : removal.errors)
         debugLog(QStringLiteral("media library delete"), error);
     if (self && !removal.removed.isEmpty()) {

@@ -8,14 +8,13 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 
-#include <QCoroFuture>
 #include <QCoroProcess>
 
 #include <norvo/services/ffmpeg_runner.h>
 #include <norvo/services/service_registry.h>
 
+#include "platform/off_thread.h"
 #include "platform/platform_folders.h"
 
 namespace norvo {
@@ -26,19 +25,13 @@ namespace {
 // thumbnail key pending for ever.
 constexpr int kFrameTimeoutMs = 30000;
 
-struct Encoded
-{
-    QByteArray bytes;
-    QString error;
-};
-
-Encoded decodeAndEncode(const QString& path, int size)
+QByteArray decodeAndEncode(const QString& path, int size)
 {
     QString error;
     const QImage image = LocalThumbnails::decodeScaled(path, size, &error);
     if (image.isNull())
-        return {{}, error};
-    return {LocalThumbnails::encode(image), {}};
+        throw std::runtime_error(error.toStdString());
+    return LocalThumbnails::encode(image);
 }
 
 QString lastLine(const QString& log)
@@ -146,11 +139,9 @@ QCoro::Task<std::optional<QByteArray>> LocalThumbnails::make(QString path, Camer
         co_await runFfmpeg(frameArguments(path, picture, size));
     }
 
-    auto decoding = QtConcurrent::run(decodeAndEncode, picture, size);
-    const Encoded encoded = co_await decoding;
-    if (!encoded.error.isEmpty())
-        throw std::runtime_error(encoded.error.toStdString());
-    co_return encoded.bytes;
+    QCoro::Task<QByteArray> decoding =
+        offThread([picture, size] { return decodeAndEncode(picture, size); });
+    co_return co_await std::move(decoding);
 }
 
 } // namespace norvo

@@ -4,13 +4,11 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
 
 #include "norvo_media_library/folder_media_library.h"
 #include "norvo_media_library/local_thumbnails.h"
 #include "platform/debug_log.h"
+#include "platform/off_thread.h"
 
 namespace norvo {
 
@@ -115,8 +113,8 @@ QCoro::Task<std::optional<QString>> PhoneMediaLibrary::lookUpFile(LibraryItem it
     const QString path = pathOfFileId(item.id);
     if (!path.isEmpty()) {
         // A stat can stall on a sleeping disk or a network folder.
-        auto checking = QtConcurrent::run([path] { return QFileInfo(path).isFile(); });
-        const bool exists = co_await checking;
+        QCoro::Task<bool> checking = offThread([path] { return QFileInfo(path).isFile(); });
+        const bool exists = co_await std::move(checking);
         co_return exists ? std::optional<QString>(path) : std::nullopt;
     }
     std::shared_ptr<PhotoLibraryComponent> component = m_component;

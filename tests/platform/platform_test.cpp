@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
@@ -6,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/debug_log.h"
+#include "platform/file_system_error.h"
 #include "platform/method_channel.h"
 #include "platform/platform_folders.h"
 #include "platform/time_format.h"
@@ -45,7 +48,12 @@ TEST(Clock, AnOverrideReplacesNowUntilItGoes)
         EXPECT_EQ(Clock::now(), fixed);
         EXPECT_EQ(Clock::nowMicros(), fixed.toMSecsSinceEpoch() * 1000);
     }
-    EXPECT_LT(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 5);
+    // The real time again: read between two readings of the system clock.
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, after);
 }
 
 TEST(MethodChannel, EveryCallOnTheStorageChannelFailsAsUnhandled)
@@ -99,6 +107,17 @@ TEST(DebugLog, WritesOneLineWithItsPrefix)
     const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("trash count: index.json: torn second line"), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+TEST(FileSystemError, KeepsItsPartsAndSaysMessageThenPathWhenLogged)
+{
+    const FileSystemError error(QStringLiteral("It is gone"),
+                                QStringLiteral("/home/ana/Fotos/é.jpg"), ENOENT);
+    EXPECT_EQ(error.message(), QStringLiteral("It is gone"));
+    EXPECT_EQ(error.path(), QStringLiteral("/home/ana/Fotos/é.jpg"));
+    EXPECT_EQ(error.code(), ENOENT);
+    EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("It is gone /home/ana/Fotos/é.jpg"));
+    EXPECT_EQ(FileSystemError(QStringLiteral("Cannot copy"), QStringLiteral("/a")).code(), 0);
 }
 
 } // namespace

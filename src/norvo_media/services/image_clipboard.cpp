@@ -8,28 +8,20 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QString>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include <norvo/services/clipboard.h>
 #include <norvo/services/service_registry.h>
 
 #include "platform/debug_log.h"
+#include "platform/off_thread.h"
 
 namespace norvo {
 
 namespace {
 
-struct Encoded
-{
-    QByteArray png;
-    QString error;
-};
-
 // Runs on a worker: a large photo takes long enough to decode and compress
 // that doing it on the UI thread would freeze the viewer.
-Encoded encodeAsPng(const QByteArray& bytes)
+QByteArray encodeAsPng(const QByteArray& bytes)
 {
     QBuffer input;
     input.setData(bytes);
@@ -40,15 +32,17 @@ Encoded encodeAsPng(const QByteArray& bytes)
     reader.setAutoTransform(true);
     QImage frame = reader.read();
     if (frame.isNull())
-        return {{}, QStringLiteral("could not decode the picture: ") + reader.errorString()};
+        throw std::runtime_error(
+            QString(QStringLiteral("could not decode the picture: ") + reader.errorString())
+                .toStdString());
 
-    Encoded result;
-    QBuffer output(&result.png);
+    QByteArray png;
+    QBuffer output(&png);
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "png");
-    if (!writer.write(frame) || result.png.isEmpty())
-        return {{}, QStringLiteral("could not encode the picture")};
-    return result;
+    if (!writer.write(frame) || png.isEmpty())
+        throw std::runtime_error("could not encode the picture");
+    return png;
 }
 
 } // namespace
@@ -63,11 +57,8 @@ QCoro::Task<QByteArray> ImageClipboard::png(QByteArray bytes)
 {
     if (isPng(bytes))
         co_return bytes;
-    QFuture<Encoded> encoding = QtConcurrent::run(encodeAsPng, bytes);
-    const Encoded encoded = co_await std::move(encoding);
-    if (!encoded.error.isEmpty())
-        throw std::runtime_error(encoded.error.toStdString());
-    co_return encoded.png;
+    QCoro::Task<QByteArray> encoding = offThread([bytes] { return encodeAsPng(bytes); });
+    co_return co_await std::move(encoding);
 }
 
 QCoro::Task<bool> ImageClipboard::write(QByteArray bytes)

@@ -13,13 +13,12 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimeZone>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
 
 #include "norvo_trash/services/trash_paths.h"
 #include "platform/clock.h"
 #include "platform/debug_log.h"
+#include "platform/file_system_error.h"
+#include "platform/off_thread.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -224,30 +223,6 @@ auto updateIndex(const QString& binFolder, Change change)
     if (read.entries.size() != before.size() || !std::equal(read.entries.begin(), read.entries.end(), before.begin()))
         writeIndex(binFolder, read.entries);
     return result;
-}
-
-template<typename Work>
-auto offThread(Work work) -> QCoro::Task<decltype(work())>
-{
-    using T = decltype(work());
-    // A failure on the worker comes back as an exception on the UI thread.
-    auto future = QtConcurrent::run([work]() -> std::pair<std::optional<std::conditional_t<std::is_void_v<T>, bool, T>>, std::exception_ptr> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                work();
-                return {true, nullptr};
-            } else {
-                return {work(), nullptr};
-            }
-        } catch (...) {
-            return {std::nullopt, std::current_exception()};
-        }
-    });
-    auto outcome = co_await future;
-    if (outcome.second)
-        std::rethrow_exception(outcome.second);
-    if constexpr (!std::is_void_v<T>)
-        co_return std::move(*outcome.first);
 }
 
 // ------------------------------------------------------------ items in the bin
@@ -464,7 +439,7 @@ QCoro::Task<QList<TrashEntry>> NorvoTrash::putAll(QStringList paths,
         };
         Recorded recorded;
         try {
-            recorded = co_await offThread([batch, binFolder] {
+            QCoro::Task<Recorded> recording = offThread([batch, binFolder] {
                 return updateIndex(binFolder, [&](QList<TrashEntry>& entries) {
                     Recorded r;
                     for (const QString& path : batch) {
@@ -485,6 +460,7 @@ QCoro::Task<QList<TrashEntry>> NorvoTrash::putAll(QStringList paths,
                     return r;
                 });
             });
+            recorded = co_await std::move(recording);
         } catch (...) {
             failure = std::current_exception();
             break;
@@ -511,12 +487,13 @@ QCoro::Task<QList<TrashEntry>> NorvoTrash::putAll(QStringList paths,
         }
         if (!unmoved.isEmpty()) {
             try {
-                co_await offThread([binFolder, unmoved] {
+                QCoro::Task<void> forgetting = offThread([binFolder, unmoved] {
                     updateIndex(binFolder, [&](QList<TrashEntry>& entries) {
                         entries.removeIf([&](const TrashEntry& e) { return unmoved.contains(e.bin); });
                         return true;
                     });
                 });
+                co_await std::move(forgetting);
             } catch (const std::exception& e) {
                 debugLog(QStringLiteral("trash"), QString::fromUtf8(e.what()));
             }
@@ -546,7 +523,7 @@ QCoro::Task<QList<TrashEntry>> NorvoTrash::all()
         if (seen.insert(key).second)
             bins.append(bin);
     }
-    QList<TrashEntry> entries = co_await offThread([bins] {
+    QCoro::Task<QList<TrashEntry>> reading = offThread([bins] {
         QList<TrashEntry> result;
         for (const QString& bin : bins) {
             const IndexRead read = readIndex(bin);
@@ -556,6 +533,7 @@ QCoro::Task<QList<TrashEntry>> NorvoTrash::all()
         }
         return result;
     });
+    QList<TrashEntry> entries = co_await std::move(reading);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TrashEntry& a, const TrashEntry& b) { return a.atMicros > b.atMicros; });
     if (self && m_knownCount != int(entries.size())) {
@@ -582,7 +560,7 @@ QCoro::Task<void> NorvoTrash::erase(QList<TrashEntry> entries)
 {
     QPointer<NorvoTrash> self(this);
     for (const TrashEntry& entry : entries) {
-        const bool forgotten = co_await offThread([entry] {
+        QCoro::Task<bool> erasing = offThread([entry] {
             const QString binFolder = binFolderOf(entry);
             if (!belongsTo(entry, binFolder))
                 return false;
@@ -598,6 +576,7 @@ QCoro::Task<void> NorvoTrash::erase(QList<TrashEntry> entries)
                 return true;
             });
         });
+        const bool forgotten = co_await std::move(erasing);
         if (self && forgotten)
             lowerKnownCount(1);
     }
@@ -630,7 +609,9 @@ QCoro::Task<int> NorvoTrash::restore(QList<TrashEntry> entries)
         const bool gone = !existsNoFollow(entry.bin);
         if (gone) {
             try {
-                co_await offThread([binFolder, bin = entry.bin] { dropEntry(binFolder, bin); });
+                QCoro::Task<void> dropping =
+                    offThread([binFolder, bin = entry.bin] { dropEntry(binFolder, bin); });
+                co_await std::move(dropping);
                 if (self)
                     lowerKnownCount(1);
             } catch (const FileSystemError& e) {
@@ -649,7 +630,7 @@ QCoro::Task<QList<TrashRow>> NorvoTrash::rows()
 {
     co_await purge();
     const QList<TrashEntry> entries = co_await all();
-    co_return co_await offThread([entries, this] {
+    QCoro::Task<QList<TrashRow>> describing = offThread([entries, this] {
         QList<TrashRow> result;
         for (const TrashEntry& e : entries) {
             TrashRow row;
@@ -666,6 +647,7 @@ QCoro::Task<QList<TrashRow>> NorvoTrash::rows()
         }
         return result;
     });
+    co_return co_await std::move(describing);
 }
 
 QList<TrashEntry> NorvoTrash::entriesOf(const QList<TrashRow>& rows) const

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <memory>
 #include <mutex>
 #include <vector>
 
-#include <QFuture>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
+#include "platform/off_thread.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,12 +16,6 @@
 #include <unistd.h>
 
 namespace norvo {
-
-FileSystemError::FileSystemError(QString message, QString path, int code)
-    : std::runtime_error(QString(message % QStringLiteral(" ") % path).toStdString()),
-      m_message(std::move(message)), m_path(std::move(path)), m_code(code)
-{
-}
 
 namespace {
 
@@ -393,21 +382,6 @@ void checkedCopy(const QByteArray& from, const QByteArray& to)
     }
 }
 
-QCoro::Task<void> runOffThread(std::function<void()> work)
-{
-    auto error = std::make_shared<std::exception_ptr>();
-    QFuture<void> future = QtConcurrent::run([work = std::move(work), error] {
-        try {
-            work();
-        } catch (...) {
-            *error = std::current_exception();
-        }
-    });
-    co_await future;
-    if (*error)
-        std::rethrow_exception(*error);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- text rules
@@ -589,12 +563,14 @@ void TrashPaths::relocateSync(const QString& fromText, const QString& toText)
 
 QCoro::Task<void> TrashPaths::relocate(QString from, QString to)
 {
-    co_await runOffThread([from, to] { relocateSync(from, to); });
+    QCoro::Task<void> moving = offThread([from, to] { relocateSync(from, to); });
+    co_await std::move(moving);
 }
 
 QCoro::Task<void> TrashPaths::copyItem(TrashEntity entity, QString to)
 {
-    co_await runOffThread([entity, to] { copyItemSync(entity, to); });
+    QCoro::Task<void> copying = offThread([entity, to] { copyItemSync(entity, to); });
+    co_await std::move(copying);
 }
 
 void TrashPaths::setCopyHookForTesting(CopyHook hook)

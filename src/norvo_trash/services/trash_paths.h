@@ -1,12 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 
 #include <QByteArray>
 #include <QString>
 
 #include <QCoroTask>
+
+#include "platform/file_system_error.h"
 
 namespace norvo {
 
@@ -21,23 +22,6 @@ inline constexpr PathStyle kNativePathStyle = PathStyle::windows;
 #else
 inline constexpr PathStyle kNativePathStyle = PathStyle::posix;
 #endif
-
-/** @brief A failure of the file system, with the message and the path it concerns. */
-class FileSystemError : public std::runtime_error
-{
-public:
-    FileSystemError(QString message, QString path, int code = 0);
-
-    QString message() const { return m_message; }
-    QString path() const { return m_path; }
-    // errno when the failure came from the system, else 0.
-    int code() const { return m_code; }
-
-private:
-    QString m_message;
-    QString m_path;
-    int m_code;
-};
 
 /** @brief What is at a path, seen without following links. */
 struct TrashEntity

@@ -38,6 +38,16 @@ QString plural(qint64 n, const char* one, const char* many)
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
+QList<TrashRow> rowsFrom(const QList<TrashRow>& rows, const TrashSource* source)
+{
+    QList<TrashRow> mine;
+    for (const TrashRow& row : rows) {
+        if (row.source == source)
+            mine.append(row);
+    }
+    return mine;
+}
+
 /** @brief The plain row look: tick box, type icon, name and the subtitle under it. */
 class TrashRowDelegate : public QStyledItemDelegate
 {
@@ -486,11 +496,7 @@ QCoro::Task<void> NorvoTrashView::emptyTrash()
 QCoro::Task<void> NorvoTrashView::erase(QList<TrashRow> rows)
 {
     for (QPointer<TrashSource> source : m_settings.sources) {
-        QList<TrashRow> mine;
-        for (const TrashRow& row : rows) {
-            if (row.source == source)
-                mine.append(row);
-        }
+        const QList<TrashRow> mine = rowsFrom(rows, source);
         if (source && !mine.isEmpty())
             co_await source->eraseRows(mine);
     }
@@ -500,11 +506,7 @@ QCoro::Task<int> NorvoTrashView::restore(QList<TrashRow> rows)
 {
     int count = 0;
     for (QPointer<TrashSource> source : m_settings.sources) {
-        QList<TrashRow> mine;
-        for (const TrashRow& row : rows) {
-            if (row.source == source)
-                mine.append(row);
-        }
+        const QList<TrashRow> mine = rowsFrom(rows, source);
         if (source && !mine.isEmpty())
             count += co_await source->restoreRows(mine);
     }

@@ -7,13 +7,13 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
 #include <QCoroTask>
 
 #include "norvo_ui/bars/hints_launcher.h"
+#include "norvo_ui/controls/elided_label.h"
 #include "norvo_ui/dialogs/norvo_menu.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -32,29 +32,6 @@ NorvoAppBar::NavButtonsFactory& navFactory()
     static NorvoAppBar::NavButtonsFactory s_factory;
     return s_factory;
 }
-
-/** The title: one line, cut with an ellipsis rather than pushing the actions off. */
-class TitleLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(QStringLiteral("…")),
-                QLabel::minimumSizeHint().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
 
 // The title row is one node for assistive technology: a header labelled with the title.
 QAccessibleInterface* accessibleBar(const QString& className, QObject* object)
@@ -109,7 +86,7 @@ QToolButton* NorvoAppBar::iconButton(const QString& icon, const QString& tooltip
 }
 
 NorvoAppBar::NorvoAppBar(const QString& title, QWidget* parent)
-    : QWidget(parent), m_titleLabel(new TitleLabel(this)), m_row(new QHBoxLayout(this)),
+    : QWidget(parent), m_titleLabel(new ElidedLabel(this)), m_row(new QHBoxLayout(this)),
       m_actionsRow(new QHBoxLayout),
       m_more(iconButton(QStringLiteral("more_vert"), QStringLiteral("More"), this))
 {
@@ -135,6 +112,7 @@ NorvoAppBar::NorvoAppBar(const QString& title, QWidget* parent)
     m_row->addSpacing(4);
     QFont font = ThemeController::current().text.titleSmall.font();
     m_titleLabel->setFont(font);
+    m_titleLabel->setEllipsisMinimum(true);
     m_titleLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_row->addWidget(m_titleLabel, 0);
     m_row->addStretch(1);

@@ -12,10 +12,11 @@
 #include "norvo_ui/bars/bar_fit.h"
 
 class QHBoxLayout;
-class QLabel;
 class QToolButton;
 
 namespace norvo {
+
+class ElidedLabel;
 
 /**
  * @brief The top bar every page wears: back and forward, an optional extra
@@ -109,7 +110,7 @@ private:
     QWidget* m_nav = nullptr;
     QPointer<QWidget> m_leading;
     QPointer<QWidget> m_middle;
-    QLabel* m_titleLabel;
+    ElidedLabel* m_titleLabel;
     QHBoxLayout* m_row;
     QHBoxLayout* m_actionsRow;
     std::vector<Item> m_actions; // the caller's, in order

@@ -4,15 +4,38 @@
 
 namespace norvo {
 
+QSize ElidedLabel::sizeHint() const
+{
+    const QSize full = QLabel::sizeHint();
+    return m_zeroWidthHint ? QSize(0, full.height()) : full;
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return {0, QLabel::minimumSizeHint().height()};
+    const int width = m_ellipsisMinimum ? fontMetrics().horizontalAdvance(QStringLiteral("…")) : 0;
+    return {width, QLabel::minimumSizeHint().height()};
 }
 
 void ElidedLabel::setInk(const QColor& ink)
 {
     m_ink = ink;
     update();
+}
+
+void ElidedLabel::setEllipsisMinimum(bool keep)
+{
+    if (m_ellipsisMinimum == keep)
+        return;
+    m_ellipsisMinimum = keep;
+    updateGeometry();
+}
+
+void ElidedLabel::setZeroWidthHint(bool zero)
+{
+    if (m_zeroWidthHint == zero)
+        return;
+    m_zeroWidthHint = zero;
+    updateGeometry();
 }
 
 void ElidedLabel::paintEvent(QPaintEvent* /*event*/)

@@ -6,6 +6,7 @@
 
 #include "norvo_ui/dialogs/icon_circle_slot.h"
 #include "norvo_ui/dialogs/modal_overlay.h"
+#include "norvo_ui/dialogs/surface_scroll.h"
 #include "norvo_ui/dialogs/text_ink.h"
 #include "norvo_ui/theme/theme_controller.h"
 
@@ -40,15 +41,8 @@ NorvoDialogFrame::NorvoDialogFrame(const QString& icon, const QString& title, QW
         if (auto* label = qobject_cast<QLabel*>(content))
             label->setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeft);
         m_scroll = new QScrollArea(this);
-        m_scroll->setFrameShape(QFrame::NoFrame);
-        m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->viewport()->setAutoFillBackground(false);
-    // The panel paints the surface; the scroll area must not cover it.
-    m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        // The panel paints the surface; the scroll area must not cover it.
+        setUpSurfaceScroll(m_scroll);
         content->setAutoFillBackground(false);
         m_scroll->setWidget(content);
         // Its height is what is left once the rest has its own: the frame

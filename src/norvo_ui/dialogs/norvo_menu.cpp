@@ -13,6 +13,7 @@
 #include "norvo_ui/dialogs/icon_circle_slot.h"
 #include "norvo_ui/dialogs/modal_overlay.h"
 #include "norvo_ui/dialogs/modal_route.h"
+#include "norvo_ui/dialogs/surface_scroll.h"
 #include "norvo_ui/dialogs/text_ink.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -144,14 +145,8 @@ public:
     explicit MenuPanel(const std::vector<NorvoMenuRow>& rows)
     {
         setObjectName(QStringLiteral("norvoMenu"));
-        setFrameShape(QFrame::NoFrame);
-        setFocusPolicy(Qt::NoFocus);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAutoFillBackground(false);
         // The overlay paints the menu's surface; the scroll area must not cover it.
-        setStyleSheet(QStringLiteral(
-            "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        setUpSurfaceScroll(this);
         auto* column = new QWidget;
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, kMenuVerticalPadding, 0, kMenuVerticalPadding);

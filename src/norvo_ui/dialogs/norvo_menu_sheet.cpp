@@ -13,6 +13,7 @@
 #include "norvo_ui/dialogs/icon_circle_slot.h"
 #include "norvo_ui/dialogs/modal_route.h"
 #include "norvo_ui/dialogs/norvo_sheets.h"
+#include "norvo_ui/dialogs/surface_scroll.h"
 #include "norvo_ui/dialogs/text_ink.h"
 #include "norvo_ui/theme/theme_controller.h"
 
@@ -153,14 +154,8 @@ NorvoMenuSheet::NorvoMenuSheet(const QString& title, const std::vector<NorvoMenu
     column->addStretch(1);
 
     m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     // The panel paints the surface; the scroll area must not cover it.
-    m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    setUpSurfaceScroll(m_scroll);
     m_scroll->setWidget(m_column);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "norvo_trash/services/trash_paths.h"
+#include "platform/file_system_error.h"
 #include "support/run_sync.h"
 
 #include <dirent.h>
@@ -173,6 +174,7 @@ struct PathCase
     const char* a;
     const char* b;
     const char* expected; // "true"/"false" for inside
+    const char* name;     // the rule the case pins
 };
 
 void PrintTo(const PathCase& c, std::ostream* os)
@@ -209,48 +211,59 @@ constexpr auto P = PathStyle::posix;
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, PathRules,
-    ::testing::Values(PathCase{W, "nameOf", R"(C:\a\b\)", "", "b"},
-                      PathCase{W, "nameOf", R"(C:\)", "", "C:"},
-                      PathCase{W, "nameOf", "plain", "", "plain"},
-                      PathCase{W, "nameOf", "C:/a/b", "", "b"},
-                      PathCase{W, "nameOf", R"(\\)", "", R"(\\)"},
-                      PathCase{W, "join", R"(C:\)", "x", R"(C:\x)"},
-                      PathCase{W, "join", R"(C:\a)", "x", R"(C:\a\x)"},
-                      PathCase{W, "join", "C:/a/", "x", "C:/a/x"},
-                      PathCase{W, "inside", R"(C:\Data\x)", "c:/data/", "true"},
-                      PathCase{W, "inside", R"(C:\Database)", R"(C:\Data)", "false"},
-                      PathCase{W, "inside", R"(C:\Data)", R"(c:\data\)", "true"},
-                      PathCase{W, "inside", R"(C:\Data\x)", R"(C:\)", "true"},
-                      PathCase{W, "inside", R"(C:\)", R"(C:\Data)", "false"},
-                      PathCase{W, "inside", R"(D:\Data)", R"(C:\Data)", "false"},
-                      PathCase{W, "parentOf", R"(C:\a\b)", "", R"(C:\a)"},
-                      PathCase{W, "parentOf", R"(C:\a)", "", R"(C:\)"}));
+    ::testing::Values(
+        PathCase{W, "nameOf", R"(C:\a\b\)", "", "b", "NameIgnoresATrailingSeparator"},
+        PathCase{W, "nameOf", R"(C:\)", "", "C:", "NameOfADriveRootIsTheDrive"},
+        PathCase{W, "nameOf", "plain", "", "plain", "NameOfABareNameIsItself"},
+        PathCase{W, "nameOf", "C:/a/b", "", "b", "NameReadsForwardSlashes"},
+        PathCase{W, "nameOf", R"(\\)", "", R"(\\)", "NameOfTheNetworkRootIsItself"},
+        PathCase{W, "join", R"(C:\)", "x", R"(C:\x)", "JoinToADriveRootAddsNoSecondSeparator"},
+        PathCase{W, "join", R"(C:\a)", "x", R"(C:\a\x)", "JoinWritesABackslash"},
+        PathCase{W, "join", "C:/a/", "x", "C:/a/x", "JoinKeepsAnEndingForwardSlash"},
+        PathCase{W, "inside", R"(C:\Data\x)", "c:/data/", "true", "InsideIgnoresCaseAndSlashKind"},
+        PathCase{W, "inside", R"(C:\Database)", R"(C:\Data)", "false", "ALongerNameIsNotInside"},
+        PathCase{W, "inside", R"(C:\Data)", R"(c:\data\)", "true", "AFolderIsInsideItself"},
+        PathCase{W, "inside", R"(C:\Data\x)", R"(C:\)", "true",
+                 "EverythingOnADriveIsInsideItsRoot"},
+        PathCase{W, "inside", R"(C:\)", R"(C:\Data)", "false", "ARootIsNotInsideItsFolders"},
+        PathCase{W, "inside", R"(D:\Data)", R"(C:\Data)", "false", "AnotherDriveIsNotInside"},
+        PathCase{W, "parentOf", R"(C:\a\b)", "", R"(C:\a)", "ParentDropsTheLastName"},
+        PathCase{W, "parentOf", R"(C:\a)", "", R"(C:\)", "ParentOfATopFolderIsTheDriveRoot"}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Posix, PathRules,
-    ::testing::Values(PathCase{P, "nameOf", "/home/u/b/", "", "b"},
-                      PathCase{P, "nameOf", "/", "", "/"},
-                      PathCase{P, "nameOf", R"(/x/a\b)", "", R"(a\b)"},
-                      PathCase{P, "join", "/", "x", "/x"},
-                      PathCase{P, "join", "/a", "x", "/a/x"},
-                      PathCase{P, "join", "/a/", "x", "/a/x"},
-                      PathCase{P, "join", R"(/a\)", "x", R"(/a\/x)"},
-                      PathCase{P, "inside", "/data/x", "/data/", "true"},
-                      PathCase{P, "inside", "/data", "/data", "true"},
-                      PathCase{P, "inside", "/Data/x", "/data", "false"},
-                      PathCase{P, "inside", "/database", "/data", "false"},
-                      PathCase{P, "inside", "/anything/at/all", "/", "true"},
-                      PathCase{P, "inside", "/home//u/x", "/home/u", "true"},
-                      PathCase{P, "parentOf", "/a/b", "", "/a"},
-                      PathCase{P, "parentOf", "/a", "", "/"},
-                      PathCase{P, "parentOf", "/a/b/", "", "/a"}));
+    ::testing::Values(
+        PathCase{P, "nameOf", "/home/u/b/", "", "b", "NameIgnoresATrailingSlash"},
+        PathCase{P, "nameOf", "/", "", "/", "NameOfTheRootIsTheRoot"},
+        PathCase{P, "nameOf", R"(/x/a\b)", "", R"(a\b)", "ABackslashIsPartOfAName"},
+        PathCase{P, "join", "/", "x", "/x", "JoinToTheRootAddsNoSecondSlash"},
+        PathCase{P, "join", "/a", "x", "/a/x", "JoinAddsASlash"},
+        PathCase{P, "join", "/a/", "x", "/a/x", "JoinKeepsAnEndingSlash"},
+        PathCase{P, "join", R"(/a\)", "x", R"(/a\/x)",
+                 "JoinTakesAnEndingBackslashForPartOfTheName"},
+        PathCase{P, "inside", "/data/x", "/data/", "true", "InsideIgnoresATrailingSlash"},
+        PathCase{P, "inside", "/data", "/data", "true", "AFolderIsInsideItself"},
+        PathCase{P, "inside", "/Data/x", "/data", "false", "InsideMindsCase"},
+        PathCase{P, "inside", "/database", "/data", "false", "ALongerNameIsNotInside"},
+        PathCase{P, "inside", "/anything/at/all", "/", "true", "EverythingIsInsideTheRoot"},
+        PathCase{P, "inside", "/home//u/x", "/home/u", "true", "DoubledSlashesCountAsOne"},
+        PathCase{P, "parentOf", "/a/b", "", "/a", "ParentDropsTheLastName"},
+        PathCase{P, "parentOf", "/a", "", "/", "ParentOfATopFolderIsTheRoot"},
+        PathCase{P, "parentOf", "/a/b/", "", "/a", "ParentIgnoresATrailingSlash"}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     FreeNameRule, PathRules,
-    ::testing::Values(PathCase{P, "numbered", "report.pdf", "2", "report (2).pdf"},
-                      PathCase{P, "numbered", "archive.tar.gz", "2", "archive.tar (2).gz"},
-                      PathCase{P, "numbered", ".profile", "2", ".profile (2)"},
-                      PathCase{P, "numbered", "Photos", "3", "Photos (3)"}));
+    ::testing::Values(PathCase{P, "numbered", "report.pdf", "2", "report (2).pdf",
+                               "TheNumberGoesBeforeTheExtension"},
+                      PathCase{P, "numbered", "archive.tar.gz", "2", "archive.tar (2).gz",
+                               "OnlyTheLastExtensionCounts"},
+                      PathCase{P, "numbered", ".profile", "2", ".profile (2)",
+                               "ALeadingDotIsNoExtension"},
+                      PathCase{P, "numbered", "Photos", "3", "Photos (3)",
+                               "ANameWithoutExtensionEndsWithTheNumber"}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST(NativeNames, EveryByteStringSurvivesTheRoundTrip)
 {

@@ -10,6 +10,7 @@
 #include "norvo_trash/services/trash.h"
 #include "norvo_trash/services/trash_paths.h"
 #include "platform/clock.h"
+#include "platform/file_system_error.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"
 

@@ -106,6 +106,9 @@ TEST_F(NorvoAppBarTest, TitleRowIsOneHeaderNodeLabelledWithTheTitleAfterTheNavig
     EXPECT_TRUE(title->isVisible());
     EXPECT_EQ(title->text(), QStringLiteral("Files"));
     EXPECT_GT(title->x(), bar.navButtons()->geometry().right());
+    // However squeezed, the title keeps room to show that it was cut.
+    EXPECT_EQ(title->minimumSizeHint().width(),
+              title->fontMetrics().horizontalAdvance(QStringLiteral("…")));
 }
 
 TEST_F(NorvoAppBarTest, NarrowBarWithSearchFieldAndFourIconsPutsShowHintsInMore)

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "controls_fixture.h"
 #include "controls_support.h"
-#include "norvo_ui/controls/norvo_motion.h"
 #include "norvo_ui/controls/pop_button.h"
 #include "norvo_ui/theme/norvo_tint.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -19,15 +19,8 @@ using test::near;
 using test::over;
 using test::snapshot;
 
-class PopButtonTest : public testing::Test
+class PopButtonTest : public test::StillControlsTest
 {
-protected:
-    void SetUp() override
-    {
-        NorvoMotion::setEnabledForTesting(false);
-        ASSERT_TRUE(test::loadSymbolFont());
-    }
-    void TearDown() override { NorvoMotion::setEnabledForTesting(true); }
 };
 
 TEST_F(PopButtonTest, NormalAndCompactFormsTakeTheirHeightsAndPaddings)

@@ -7,17 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include "controls_fixture.h"
 #include "controls_support.h"
+#include "norvo_ui/controls/elided_label.h"
 #include "norvo_ui/controls/norvo_busy_dot.h"
 #include "norvo_ui/controls/norvo_filter_chip.h"
 #include "norvo_ui/controls/norvo_icon_circle.h"
-#include "norvo_ui/controls/norvo_motion.h"
 #include "norvo_ui/controls/norvo_pane_divider.h"
 #include "norvo_ui/controls/norvo_pulse.h"
 #include "norvo_ui/controls/norvo_toggle_chip.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
 #include "norvo_ui/theme/norvo_tint.h"
 #include "norvo_ui/theme/theme_controller.h"
+#include "support/animation_clock.h"
 #include "support/run_sync.h"
 
 namespace norvo {
@@ -29,15 +31,8 @@ using test::near;
 using test::over;
 using test::snapshot;
 
-class SmallControlsTest : public testing::Test
+class SmallControlsTest : public test::StillControlsTest
 {
-protected:
-    void SetUp() override
-    {
-        NorvoMotion::setEnabledForTesting(false);
-        ASSERT_TRUE(test::loadSymbolFont());
-    }
-    void TearDown() override { NorvoMotion::setEnabledForTesting(true); }
 };
 
 TEST_F(SmallControlsTest, DividerReportsDragDeltasAndIsHeldFromPressToRelease)
@@ -174,16 +169,20 @@ TEST_F(SmallControlsTest, IconCircleUsesTheTintRules)
 
 TEST_F(SmallControlsTest, PulseBreathesWhileShownAndRestsWhenHidden)
 {
+    test::AnimationClock clock;
     NorvoPulse pulse(new QLabel(QStringLiteral("Sure?")), 200);
     pulse.show();
     ASSERT_TRUE(pulse.isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return clock.isRunning(); }));
+    // One breath, 10 ms at a time: it fades to its faintest and comes back whole.
     qreal lowest = 1.0;
-    ASSERT_TRUE(test::waitUntil([&] {
+    for (int step = 0; step < 20; ++step) {
+        clock.moveOn(std::chrono::milliseconds(10));
         lowest = std::min(lowest, pulse.opacity());
-        return lowest < 0.45;
-    }, std::chrono::seconds(3)));
+    }
+    EXPECT_LT(lowest, 0.45);
     EXPECT_GE(lowest, 0.35 - 1e-6);
-    ASSERT_TRUE(test::waitUntil([&] { return pulse.opacity() > 0.9; }, std::chrono::seconds(3)));
+    EXPECT_GT(pulse.opacity(), 0.9);
     pulse.hide();
     EXPECT_FALSE(pulse.isRunning());
     EXPECT_EQ(pulse.opacity(), 1.0);
@@ -204,6 +203,36 @@ TEST_F(SmallControlsTest, BusyDotSpinsOnlyWhileShown)
     }, std::chrono::seconds(3)));
     dot.hide();
     EXPECT_FALSE(dot.isSpinning());
+}
+
+TEST_F(SmallControlsTest, ElidedLabelAsksForTheWidthsItsOptionsSay)
+{
+    const QString text = QStringLiteral("Holiday photos from the mountains");
+    const QLabel plain(text);
+    const int ellipsis = plain.fontMetrics().horizontalAdvance(QStringLiteral("…"));
+    struct Case
+    {
+        const char* name;
+        bool ellipsisMinimum;
+        bool zeroWidthHint;
+        int minimumWidth;
+        int hintWidth;
+    };
+    const Case cases[] = {
+        {"plain: shrinks to nothing, asks for its whole text", false, false, 0,
+         plain.sizeHint().width()},
+        {"keeps room for the ellipsis", true, false, ellipsis, plain.sizeHint().width()},
+        {"takes what the row leaves", false, true, 0, 0},
+        {"both", true, true, ellipsis, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElidedLabel label(text);
+        label.setEllipsisMinimum(c.ellipsisMinimum);
+        label.setZeroWidthHint(c.zeroWidthHint);
+        EXPECT_EQ(label.minimumSizeHint(), QSize(c.minimumWidth, plain.minimumSizeHint().height()));
+        EXPECT_EQ(label.sizeHint(), QSize(c.hintWidth, plain.sizeHint().height()));
+    }
 }
 
 } // namespace
