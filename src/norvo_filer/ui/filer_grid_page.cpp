@@ -5,39 +5,30 @@
 #include <exception>
 
 #include <QAbstractButton>
-#include <QAbstractListModel>
 #include <QApplication>
-#include <QBuffer>
-#include <QCache>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QPointer>
-#include <QRadialGradient>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
 
 #include "norvo_filer/services/photo_filer.h"
+#include "norvo_filer/ui/filer_page_routes.h"
 #include "norvo_filer/ui/filer_viewer_page.h"
-#include "norvo_filer/ui/photo_filer_page.h"
+#include "norvo_filer/ui/private/filer_bar_button.h"
+#include "norvo_filer/ui/private/filer_grid_delegate.h"
+#include "norvo_filer/ui/private/filer_grid_model.h"
+#include "norvo_filer/ui/private/filer_grid_thumbnail_provider.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/always_scrollbar.h"
 #include "norvo_ui/controls/elided_label.h"
-#include "norvo_ui/navigation/navigator.h"
-#include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/debug_log.h"
 
@@ -45,121 +36,9 @@ namespace norvo {
 
 namespace {
 
-// Decoded tiles are small (at most a tile's device pixels), so this holds
-// several screenfuls of even a large window; what scrolls far away goes first.
-constexpr qsizetype kPixmapBudget = 64 * 1024 * 1024;
-// Requests at a time: enough to fill a screen quickly, few enough that a
-// fast scroll does not queue work for tiles long gone by.
-constexpr int kMaxRunning = 6;
 // Tiles never get wider than this (a column step less the gap, plus what one
 // column can gain from rounding), so pictures are decoded no larger.
 constexpr int kLargestTile = FilerGridPage::kColumnStep;
-constexpr int kMarkSize = 24;
-constexpr int kVideoIconSize = 18;
-constexpr int kBrokenIconSize = 32;
-
-QPixmap cachedIcon(const QString& name, const QColor& colour, int size, qreal ratio)
-{
-    const QString key = QStringLiteral("norvoGridIcon:%1:%2:%3:%4")
-                            .arg(name)
-                            .arg(colour.rgba())
-                            .arg(size)
-                            .arg(ratio);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = IconFont::pixmap(name, colour, size, ratio);
-        QPixmapCache::insert(key, pixmap);
-    }
-    return pixmap;
-}
-
-// Reads a thumbnail scaled so that its shorter side covers `side` pixels;
-// runs on a worker thread, so it touches nothing but its arguments.
-QImage decodeCovering(const QByteArray& bytes, int side)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && !full.isEmpty() && side > 0) {
-        const qreal scale = qreal(side) / std::min(full.width(), full.height());
-        if (scale < 1.0)
-            reader.setScaledSize(QSize(std::max(1, qRound(full.width() * scale)),
-                                       std::max(1, qRound(full.height() * scale))));
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-/** @brief A button of the selection bar: its icon above its label, taking an equal share of the bar. */
-class BarButton : public QAbstractButton
-{
-public:
-    BarButton(QString icon, const QString& label, bool danger, QWidget* parent)
-        : QAbstractButton(parent), m_icon(std::move(icon)), m_danger(danger)
-    {
-        setText(label);
-        setAccessibleName(label);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(ThemeController::current().text.bodySmall.font());
-        return QSize(std::max(64, metrics.horizontalAdvance(text()) + 24), 24 + 2 + metrics.height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const Theme theme = ThemeController::current();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (isEnabled() && (isDown() || underMouse() || hasFocus())) {
-            QColor layer = theme.scheme.onSurface;
-            layer.setAlphaF(isDown() ? 0.12f : 0.08f);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(layer);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(4, 8, -4, -8), 16, 16);
-        }
-        QColor ink = m_danger ? theme.scheme.error : theme.scheme.onSurface;
-        if (!isEnabled()) {
-            ink = theme.scheme.onSurface;
-            ink.setAlphaF(0.38f);
-        }
-        const QFont font = theme.text.bodySmall.font();
-        const QFontMetrics metrics(font);
-        const int block = 24 + 2 + metrics.height();
-        const int top = (height() - block) / 2;
-        painter.drawPixmap((width() - 24) / 2, top,
-                           cachedIcon(m_icon, ink, 24, devicePixelRatioF()));
-        painter.setFont(font);
-        painter.setPen(ink);
-        painter.drawText(QRect(0, top + 26, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                         metrics.elidedText(text(), Qt::ElideRight, width()));
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        QAbstractButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        QAbstractButton::leaveEvent(event);
-        update();
-    }
-
-private:
-    QString m_icon;
-    bool m_danger;
-};
 
 /** @brief The bottom bar of selection mode: a hairline over the surface the page wears. */
 class SelectionBar : public QWidget
@@ -184,344 +63,21 @@ public:
     explicit GridView(QWidget* parent) : QListView(parent) { setViewportMargins(0, 0, 0, FilerGridPage::kGap); }
 };
 
-void logThumbnailFailure(const QString& error)
-{
-    debugLog(QStringLiteral("media library thumbnail"), error);
-}
-
 } // namespace
 
-/** @brief Thumbnails of the tiles: asked of the library for the tiles the page wants, decoded off the UI thread, kept in a bounded cache. */
-class FilerGridPage::Thumbnails : public QObject
-{
-public:
-    explicit Thumbnails(QObject* parent) : QObject(parent) { m_cache.setMaxCost(kPixmapBudget); }
-
-    std::function<void(const QString& id)> onReady;
-
-    const QPixmap* pixmap(const QString& id) const { return m_cache.object(id); }
-    bool isBroken(const QString& id) const { return m_broken.contains(id); }
-
-    // The items to show now, the most wanted first; anything wanted before
-    // and not yet asked for is forgotten.
-    void want(const QList<LibraryItem>& items, int side)
-    {
-        m_side = side;
-        m_wanted.clear();
-        for (const LibraryItem& item : items) {
-            if (!m_cache.contains(item.id) && !m_broken.contains(item.id) && !m_running.contains(item.id))
-                m_wanted.append(item);
-        }
-        pump();
-    }
-
-    // A list without these ids: their answers need not be remembered.
-    void forgetBrokenExcept(const QSet<QString>& ids)
-    {
-        for (auto it = m_broken.begin(); it != m_broken.end();)
-            it = ids.contains(*it) ? std::next(it) : m_broken.erase(it);
-    }
-
-private:
-    void pump()
-    {
-        while (m_running.size() < kMaxRunning && !m_wanted.isEmpty()) {
-            LibraryItem item = m_wanted.takeFirst();
-            m_running.insert(item.id);
-            fetch(std::move(item), m_side);
-        }
-    }
-
-    QCoro::Task<void> fetch(LibraryItem item, int side)
-    {
-        QPointer<Thumbnails> self(this);
-        const QString id = item.id;
-        std::optional<QByteArray> bytes;
-        try {
-            auto asking = MediaLibrary::instance().thumbnail(std::move(item), kThumbnailSize);
-            bytes = co_await std::move(asking);
-        } catch (const std::exception& e) {
-            logThumbnailFailure(QString::fromUtf8(e.what()));
-        } catch (...) {
-            logThumbnailFailure(QStringLiteral("unknown error"));
-        }
-        if (!self)
-            co_return;
-        QImage image;
-        if (bytes && !bytes->isEmpty()) {
-            const QByteArray data = *bytes;
-            QFuture<QImage> decoding = QtConcurrent::run([data, side] { return decodeCovering(data, side); });
-            image = co_await decoding;
-            if (!self)
-                co_return;
-        }
-        m_running.remove(id);
-        if (image.isNull()) {
-            m_broken.insert(id);
-        } else {
-            auto* pixmap = new QPixmap(QPixmap::fromImage(std::move(image)));
-            const qsizetype cost = qsizetype(pixmap->width()) * pixmap->height() * 4;
-            m_cache.insert(id, pixmap, cost);
-        }
-        if (onReady)
-            onReady(id);
-        pump();
-    }
-
-    QCache<QString, QPixmap> m_cache;
-    QSet<QString> m_broken;
-    QSet<QString> m_running;
-    QList<LibraryItem> m_wanted;
-    int m_side = kLargestTile;
-};
-
-/** @brief The page's list as rows of the grid, with the selection and the thumbnails each tile shows. */
-class FilerGridPage::Model : public QAbstractListModel
-{
-public:
-    Model(const FilerGridPage& page, QObject* parent) : QAbstractListModel(parent), m_page(page) {}
-
-    const QList<LibraryItem>& items() const { return m_items; }
-
-    // Takes the new list; removals alone are told as removals, so the view
-    // keeps its place when an action takes tiles away.
-    void setItems(QList<LibraryItem> items)
-    {
-        if (sameIds(items)) {
-            m_items = std::move(items);
-            if (!m_items.isEmpty())
-                Q_EMIT dataChanged(index(0), index(m_items.size() - 1));
-            return;
-        }
-        if (onlyRemovesFrom(items)) {
-            for (int end = m_items.size() - 1; end >= 0;) {
-                if (m_keep[end]) {
-                    --end;
-                    continue;
-                }
-                int first = end;
-                while (first > 0 && !m_keep[first - 1])
-                    --first;
-                beginRemoveRows({}, first, end);
-                m_items.remove(first, end - first + 1);
-                endRemoveRows();
-                end = first - 1;
-            }
-            m_items = std::move(items);
-            reindex();
-            if (!m_items.isEmpty())
-                Q_EMIT dataChanged(index(0), index(m_items.size() - 1));
-            return;
-        }
-        beginResetModel();
-        m_items = std::move(items);
-        reindex();
-        endResetModel();
-    }
-
-    void thumbnailReady(const QString& id)
-    {
-        const int row = m_rows.value(id, -1);
-        if (row >= 0)
-            Q_EMIT dataChanged(index(row), index(row), {ThumbnailRole, BrokenRole});
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_items.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_items.size())
-            return {};
-        const LibraryItem& item = m_items[index.row()];
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-        case Qt::AccessibleTextRole:
-            return item.name;
-        case IdRole:
-            return item.id;
-        case VideoRole:
-            return item.kind == CameraKind::video;
-        case ThumbnailRole:
-            if (const QPixmap* pixmap = m_page.m_thumbs->pixmap(item.id))
-                return *pixmap;
-            return {};
-        case BrokenRole:
-            return m_page.m_thumbs->isBroken(item.id);
-        case SelectingRole:
-            return m_page.m_selecting;
-        case SelectedRole:
-            return m_page.m_selected.contains(item.id);
-        default:
-            return {};
-        }
-    }
-
-private:
-    bool sameIds(const QList<LibraryItem>& next) const
-    {
-        if (next.size() != m_items.size())
-            return false;
-        for (qsizetype i = 0; i < next.size(); ++i) {
-            if (next[i].id != m_items[i].id)
-                return false;
-        }
-        return true;
-    }
-
-    // Whether `next` is the present list with some items taken out, in the
-    // same order; marks in m_keep the rows that stay.
-    bool onlyRemovesFrom(const QList<LibraryItem>& next)
-    {
-        if (next.size() >= m_items.size())
-            return false;
-        m_keep.assign(m_items.size(), false);
-        qsizetype at = 0;
-        for (qsizetype i = 0; i < m_items.size() && at < next.size(); ++i) {
-            if (m_items[i].id == next[at].id) {
-                m_keep[i] = true;
-                ++at;
-            }
-        }
-        return at == next.size();
-    }
-
-    void reindex()
-    {
-        m_rows.clear();
-        m_rows.reserve(m_items.size());
-        for (int row = 0; row < m_items.size(); ++row)
-            m_rows.insert(m_items[row].id, row);
-    }
-
-    const FilerGridPage& m_page;
-    QList<LibraryItem> m_items;
-    QHash<QString, int> m_rows;
-    std::vector<bool> m_keep;
-};
-
-/** @brief Paints a tile from what the model already has: thumbnail or its stand-in, video badge, selection mark. */
-class FilerGridPage::Delegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    int tile() const { return m_tile; }
-    void setTile(int tile) { m_tile = tile; }
-    // A cell is the tile with the gap before it on the left and above; the
-    // outer space after the last column and row is the view's.
-    int cell() const { return m_tile + kGap; }
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return QSize(cell(), cell());
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const ColorScheme scheme = ThemeController::current().scheme;
-        const qreal ratio = painter->device()->devicePixelRatioF();
-        const QRect tile(option.rect.x() + kGap, option.rect.y() + kGap, m_tile, m_tile);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->setClipRect(tile);
-
-        const QVariant thumb = index.data(ThumbnailRole);
-        if (thumb.isValid()) {
-            const QPixmap pixmap = thumb.value<QPixmap>();
-            // Cover the square: the middle of the picture, cut to the tile's shape.
-            const qreal side = std::min(pixmap.width(), pixmap.height());
-            const QRectF source((pixmap.width() - side) / 2.0, (pixmap.height() - side) / 2.0, side, side);
-            painter->drawPixmap(QRectF(tile), pixmap, source);
-        } else {
-            painter->fillRect(tile, scheme.surfaceContainerHighest);
-            if (index.data(BrokenRole).toBool()) {
-                painter->drawPixmap(tile.center().x() - kBrokenIconSize / 2 + 1,
-                                    tile.center().y() - kBrokenIconSize / 2 + 1,
-                                    cachedIcon(QStringLiteral("broken_image"), scheme.onSurfaceVariant,
-                                               kBrokenIconSize, ratio));
-            }
-        }
-
-        if (index.data(VideoRole).toBool()) {
-            const QPoint at(tile.right() + 1 - kGap - kVideoIconSize, tile.bottom() + 1 - kGap - kVideoIconSize);
-            // A faint shadow keeps the white badge readable on light pictures.
-            painter->drawPixmap(at + QPoint(0, 1),
-                                cachedIcon(QStringLiteral("videocam"), QColor(0, 0, 0, 90), kVideoIconSize, ratio));
-            painter->drawPixmap(at, cachedIcon(QStringLiteral("videocam"), Qt::white, kVideoIconSize, ratio));
-        }
-
-        if (index.data(SelectingRole).toBool())
-            paintMark(painter, tile, index.data(SelectedRole).toBool(), scheme, ratio);
-
-        if (option.state & QStyle::State_HasFocus && option.state & QStyle::State_KeyboardFocusChange) {
-            QPen pen(scheme.primary, 2);
-            painter->setPen(pen);
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(QRectF(tile).adjusted(1, 1, -1, -1));
-        }
-        painter->restore();
-    }
-
-private:
-    // `_SelectMark`: a chosen tile is dimmed and carries a filled check; the
-    // others an empty white ring; both over a soft shadow.
-    static void paintMark(QPainter* painter, const QRect& tile, bool selected, const ColorScheme& scheme,
-                          qreal ratio)
-    {
-        if (selected)
-            painter->fillRect(tile, QColor(0, 0, 0, qRound(0.38 * 255)));
-        const QRectF icon(tile.x() + kGap, tile.y() + kGap, kMarkSize, kMarkSize);
-        const QPointF centre = icon.center();
-        // The symbol's circle is 20 of its 24; the shadow is that circle blurred by 4.
-        const qreal radius = 10;
-        QRadialGradient shadow(centre, radius + 4);
-        shadow.setColorAt(0, QColor(0, 0, 0, qRound(0.54 * 255)));
-        shadow.setColorAt(radius / (radius + 4), QColor(0, 0, 0, qRound(0.54 * 255 / 2)));
-        shadow.setColorAt(1, QColor(0, 0, 0, 0));
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(shadow);
-        painter->drawEllipse(centre, radius + 4, radius + 4);
-        if (selected) {
-            painter->setBrush(scheme.primary);
-            painter->drawEllipse(centre, radius, radius);
-            const int check = 16;
-            painter->drawPixmap(QPointF(centre.x() - check / 2.0, centre.y() - check / 2.0),
-                                cachedIcon(QStringLiteral("check"), scheme.onPrimary, check, ratio));
-        } else {
-            painter->setBrush(Qt::NoBrush);
-            painter->setPen(QPen(Qt::white, 2));
-            painter->drawEllipse(centre, radius - 1, radius - 1);
-        }
-    }
-
-    int m_tile = 176;
-};
-
-FilerGridPage::FilerGridPage(QString title, Provider items, PhotoFiler& filer, bool filedView, QWidget* parent)
-    : QWidget(parent),
-      m_title(std::move(title)),
-      m_items(std::move(items)),
-      m_filer(filer),
-      m_filedView(filedView),
-      m_bar(new NorvoAppBar(m_title, this)),
-      m_middle(new ElidedLabel(this)),
-      m_body(new QStackedWidget(this)),
-      m_empty(new QLabel(tr("Nothing here."), m_body)),
-      m_grid(new GridView(m_body)),
-      m_thumbs(new Thumbnails(this)),
-      m_thumbTimer(new QTimer(this)),
-      m_selectionBar(new SelectionBar(this)),
-      m_size(new QLabel(m_selectionBar)),
-      m_holdTimer(new QTimer(this))
+FilerGridPage::FilerGridPage(QString title, Provider items, PhotoFiler& filer, bool filedView,
+                             QWidget* parent)
+    : QWidget(parent), m_title(std::move(title)), m_items(std::move(items)), m_filer(filer),
+      m_filedView(filedView), m_bar(new NorvoAppBar(m_title, this)),
+      m_middle(new ElidedLabel(this)), m_body(new QStackedWidget(this)),
+      m_empty(new QLabel(tr("Nothing here."), m_body)), m_grid(new GridView(m_body)),
+      m_thumbs(new FilerGridThumbnailProvider(kThumbnailSize, this)),
+      m_thumbTimer(new QTimer(this)), m_selectionBar(new SelectionBar(this)),
+      m_size(new QLabel(m_selectionBar)), m_holdTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("filerGridPage"));
-    m_model = new Model(*this, this);
-    m_delegate = new Delegate(this);
+    m_model = new FilerGridModel(*m_thumbs, this);
+    m_delegate = new FilerGridDelegate(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -576,19 +132,22 @@ FilerGridPage::FilerGridPage(QString title, Provider items, PhotoFiler& filer, b
     m_size->setProperty("norvoText", QStringLiteral("bodySmall"));
     row->addWidget(m_size);
     if (m_filedView) {
-        m_unfileButton = new BarButton(QStringLiteral("inbox"), tr("Unfile"), false, m_selectionBar);
+        m_unfileButton =
+            new FilerBarButton(QStringLiteral("inbox"), tr("Unfile"), false, m_selectionBar);
         connect(m_unfileButton, &QAbstractButton::clicked, this, &FilerGridPage::unfileChosen);
         row->addWidget(m_unfileButton, 1);
     } else {
-        m_fileButton = new BarButton(QStringLiteral("check_circle"), tr("File"), false, m_selectionBar);
+        m_fileButton =
+            new FilerBarButton(QStringLiteral("check_circle"), tr("File"), false, m_selectionBar);
         connect(m_fileButton, &QAbstractButton::clicked, this, &FilerGridPage::fileChosen);
         row->addWidget(m_fileButton, 1);
     }
-    m_deleteButton = new BarButton(QStringLiteral("delete"), tr("Delete"), true, m_selectionBar);
+    m_deleteButton =
+        new FilerBarButton(QStringLiteral("delete"), tr("Delete"), true, m_selectionBar);
     connect(m_deleteButton, &QAbstractButton::clicked, this, &FilerGridPage::deleteChosen);
     row->addWidget(m_deleteButton, 1);
 
-    m_thumbs->onReady = [this](const QString& id) { m_model->thumbnailReady(id); };
+    connect(m_thumbs, &FilerGridThumbnailProvider::ready, m_model, &FilerGridModel::thumbnailReady);
     // Scrolling and resizing come in bursts; the visible tiles are worked out once per burst.
     m_thumbTimer->setSingleShot(true);
     m_thumbTimer->setInterval(15);
@@ -654,6 +213,7 @@ void FilerGridPage::reload()
     for (const LibraryItem& item : m_list)
         ids.insert(item.id);
     m_thumbs->forgetBrokenExcept(ids);
+    m_model->setSelection(m_selecting, m_selected);
     m_model->setItems(m_list);
     m_body->setCurrentWidget(m_list.isEmpty() ? static_cast<QWidget*>(m_empty) : m_grid);
     refreshBar();
@@ -799,20 +359,8 @@ void FilerGridPage::deleteChosen()
 
 void FilerGridPage::toCards()
 {
-    Navigator* navigator = Navigator::of(this);
-    Route* route = Route::of(this);
-    if (!navigator || !route)
-        return;
-    const QString title = m_title;
-    const Provider items = m_items;
-    PhotoFiler* filer = &m_filer;
-    const bool filedView = m_filedView;
-    Route::Builder builder = [title, items, filer, filedView] {
-        return new PhotoFilerPage(title, items, *filer, false, filedView);
-    };
     // Replaced, not pushed: back from the cards goes where back from the grid went.
-    navigator->replace(route, std::make_unique<Route>(Route::Kind::page, std::move(builder),
-                                                      Route::Settings{QStringLiteral("photoFiler"), {}}));
+    replaceFilerPage(this, filerCardsRoute(m_title, m_items, m_filer, false, m_filedView));
 }
 
 void FilerGridPage::tileTapped(int row)

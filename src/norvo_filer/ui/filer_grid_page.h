@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include <QList>
@@ -12,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include "norvo_filer/ui/filer_items_provider.h"
 #include "norvo_media/services/media_library.h"
 #include "norvo_ui/dialogs/norvo_menu_sheet.h"
 
@@ -23,6 +23,9 @@ class QTimer;
 
 namespace norvo {
 
+class FilerGridDelegate;
+class FilerGridModel;
+class FilerGridThumbnailProvider;
 class NorvoAppBar;
 class PhotoFiler;
 
@@ -36,7 +39,7 @@ class FilerGridPage : public QWidget
 {
     Q_OBJECT
 public:
-    using Provider = std::function<QList<LibraryItem>()>;
+    using Provider = FilerItemsProvider;
 
     /** What the grid's model answers besides the item's name (Qt::DisplayRole). */
     enum Role {
@@ -90,10 +93,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    class Model;
-    class Delegate;
-    class Thumbnails;
-
     void reload();
     void redraw();
     void refreshBar();
@@ -134,9 +133,9 @@ private:
     QStackedWidget* m_body;
     QLabel* m_empty;
     QListView* m_grid;
-    Model* m_model;
-    Delegate* m_delegate;
-    Thumbnails* m_thumbs;
+    FilerGridThumbnailProvider* m_thumbs;
+    FilerGridModel* m_model;
+    FilerGridDelegate* m_delegate;
     QTimer* m_thumbTimer;
 
     QWidget* m_selectionBar;

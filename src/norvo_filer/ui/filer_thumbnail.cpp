@@ -5,12 +5,10 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
+#include "platform/off_thread.h"
 
 namespace norvo {
 
@@ -79,7 +77,7 @@ void FilerThumbnail::request()
         QImage picture;
         if (bytes && !bytes->isEmpty()) {
             // Off the UI thread: a grid decodes dozens of these at once.
-            QFuture<QImage> decoding = QtConcurrent::run(decode, *bytes);
+            QCoro::Task<QImage> decoding = offThread([data = *bytes] { return decode(data); });
             picture = co_await std::move(decoding);
             if (!self || self->m_pass != pass)
                 co_return;

@@ -12,7 +12,6 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
@@ -25,10 +24,12 @@
 #include "norvo_media/services/image_clipboard.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/bars/notification_bar.h"
+#include "norvo_ui/controls/elided_label.h"
 #include "norvo_ui/dialogs/modal_route.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
+#include "platform/off_thread.h"
 
 namespace norvo {
 
@@ -74,38 +75,18 @@ private:
     QImage m_image;
 };
 
-/**
- * @brief The item's name on the bar: one line, cut with an ellipsis, always
- * white. Painted here because the app's style sheet colours labels by the
- * theme, which a black bar must not follow.
- */
-class ViewerTitle : public QLabel
+// The item's name on the bar: one line, cut with an ellipsis, always white,
+// which a black bar needs whatever the theme's ink for labels.
+QLabel* viewerTitle(const QString& name)
 {
-public:
-    explicit ViewerTitle(const QString& name, QWidget* parent = nullptr) : QLabel(name, parent)
-    {
-        setObjectName(QStringLiteral("viewerTitle"));
-        setFont(ThemeController::current().text.titleSmall.font());
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-    QSize minimumSizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(QStringLiteral("…")),
-                QLabel::minimumSizeHint().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(Qt::white);
-        painter.setFont(font());
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
+    auto* title = new ElidedLabel(name);
+    title->setObjectName(QStringLiteral("viewerTitle"));
+    title->setFont(ThemeController::current().text.titleSmall.font());
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setEllipsisMinimum(true);
+    title->setInk(Qt::white);
+    return title;
+}
 
 QImage readPicture(const QString& path)
 {
@@ -165,7 +146,7 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
     // A picture is seen best on black, whatever the theme.
     m_bar->setBackground(QColor(Qt::black));
     m_bar->setForeground(QColor(Qt::white));
-    m_bar->setMiddle(new ViewerTitle(m_item.name));
+    m_bar->setMiddle(viewerTitle(m_item.name));
     // The style's hover panel is light, made for light bars: on black it
     // turned a hovered button into a white square hiding its white icon.
     m_bar->setStyleSheet(
@@ -283,7 +264,7 @@ QCoro::Task<void> FilerViewerPage::showFullPicture()
     const std::optional<QString> path = co_await std::move(finding);
     if (!self || !path)
         co_return;
-    QFuture<QImage> reading = QtConcurrent::run(readPicture, *path);
+    QCoro::Task<QImage> reading = offThread([file = *path] { return readPicture(file); });
     const QImage image = co_await std::move(reading);
     // A file that does not decode leaves the thumbnail, which is the same
     // picture, only smaller.
@@ -319,7 +300,7 @@ QCoro::Task<void> FilerViewerPage::copy()
         NotificationBar::show(this, tr("Could not open it to copy."));
         co_return;
     }
-    QFuture<FileBytes> reading = QtConcurrent::run(readBytes, *path);
+    QCoro::Task<FileBytes> reading = offThread([file = *path] { return readBytes(file); });
     const FileBytes read = co_await std::move(reading);
     if (!stillShown(self))
         co_return;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "norvo_filer/ui/filer_page_routes.h"
 #include "norvo_filer/ui/filer_viewer_page.h"
 #include "norvo_filer/ui/private/filer_card.h"
 #include "norvo_filer/ui/private/filer_swipe.h"
@@ -23,6 +24,7 @@
 #include "norvo_filer/ui/share_filer_item.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/group_digits.h"
+#include "norvo_ui/controls/norvo_symbol.h"
 #include "norvo_ui/dialogs/norvo_menu_sheet.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
@@ -88,31 +90,6 @@ private:
     QString m_icon;
 };
 
-/** @brief A symbol in the theme's primary colour, read when painted. */
-class PrimarySymbol : public QWidget
-{
-public:
-    PrimarySymbol(QString icon, int size, QWidget* parent = nullptr)
-        : QWidget(parent), m_icon(std::move(icon)), m_size(size)
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).drawPixmap(0, 0,
-                                  IconFont::pixmap(m_icon,
-                                                   ThemeController::current().scheme.primary,
-                                                   m_size, devicePixelRatioF()));
-    }
-
-private:
-    QString m_icon;
-    int m_size;
-};
-
 QHBoxLayout* equalRow(std::initializer_list<QPushButton*> buttons)
 {
     auto* row = new QHBoxLayout;
@@ -135,7 +112,7 @@ QString undoLabel(std::size_t steps)
 
 } // namespace
 
-PhotoFilerPage::PhotoFilerPage(QString title, FilerGridPage::Provider items, PhotoFiler& filer,
+PhotoFilerPage::PhotoFilerPage(QString title, FilerItemsProvider items, PhotoFiler& filer,
                                bool marksReviewed, bool filedView, QWidget* parent)
     : QWidget(parent), m_title(std::move(title)), m_items(std::move(items)), m_filer(filer),
       m_marksReviewed(marksReviewed), m_filedView(filedView), m_bar(new NorvoAppBar(m_title, this)),
@@ -266,8 +243,11 @@ QWidget* PhotoFilerPage::makeDone()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addStretch(1);
-    column->addWidget(new PrimarySymbol(QStringLiteral("task_alt"), kDoneIcon, done), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new NorvoSymbol(
+                          QStringLiteral("task_alt"),
+                          [](const ColorScheme& scheme) { return scheme.primary; }, kDoneIcon,
+                          done),
+                      0, Qt::AlignHCenter);
     m_doneText = new QLabel(done);
     m_doneText->setObjectName(QStringLiteral("filerDoneText"));
     m_doneText->setAlignment(Qt::AlignCenter);
@@ -429,20 +409,10 @@ QCoro::Task<void> PhotoFilerPage::held(LibraryItem item)
 
 void PhotoFilerPage::toGrid()
 {
-    Navigator* navigator = Navigator::of(this);
-    Route* route = Route::of(this);
-    if (!navigator || !route)
-        return;
     PhotoFiler* filer = &m_filer;
-    FilerGridPage::Provider items =
-        m_items ? m_items : FilerGridPage::Provider([filer] { return filer->queue(); });
-    Route::Builder builder = [title = m_title, items = std::move(items), filer,
-                              filedView = m_filedView] {
-        return new FilerGridPage(title, items, *filer, filedView);
-    };
-    navigator->replace(route,
-                       std::make_unique<Route>(Route::Kind::page, std::move(builder),
-                                               Route::Settings{QStringLiteral("filerGrid"), {}}));
+    FilerItemsProvider items =
+        m_items ? m_items : FilerItemsProvider([filer] { return filer->queue(); });
+    replaceFilerPage(this, filerGridRoute(m_title, std::move(items), m_filer, m_filedView));
 }
 
 void PhotoFilerPage::finish()

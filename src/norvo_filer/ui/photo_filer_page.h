@@ -11,7 +11,7 @@
 #include <QCoroTask>
 
 #include "norvo_filer/services/photo_filer.h"
-#include "norvo_filer/ui/filer_grid_page.h"
+#include "norvo_filer/ui/filer_items_provider.h"
 
 class QLabel;
 class QPushButton;
@@ -36,7 +36,7 @@ public:
      * `marksReviewed`: opened as the daily filer, so showing it counts as
      * the day's review. `filedView` is handed on to the grid.
      */
-    PhotoFilerPage(QString title, FilerGridPage::Provider items, PhotoFiler& filer,
+    PhotoFilerPage(QString title, FilerItemsProvider items, PhotoFiler& filer,
                    bool marksReviewed = false, bool filedView = false, QWidget* parent = nullptr);
     ~PhotoFilerPage() override;
 
@@ -85,7 +85,7 @@ private:
     QWidget* makeDone();
 
     QString m_title;
-    FilerGridPage::Provider m_items;
+    FilerItemsProvider m_items;
     PhotoFiler& m_filer;
     bool m_marksReviewed;
     bool m_filedView;

@@ -16,16 +16,16 @@
 #include <QVBoxLayout>
 
 #include "norvo_filer/services/photo_filer.h"
-#include "norvo_filer/ui/photo_filer_page.h"
+#include "norvo_filer/ui/filer_page_routes.h"
 #include "norvo_media/services/media_library.h"
 #include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/group_digits.h"
 #include "norvo_ui/controls/norvo_bevel.h"
 #include "norvo_ui/controls/norvo_busy_dot.h"
+#include "norvo_ui/controls/norvo_symbol.h"
 #include "norvo_ui/controls/pop_button.h"
 #include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
-#include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/clock.h"
 #include "platform/debug_log.h"
@@ -66,31 +66,6 @@ void setInk(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-/** @brief A symbol drawn in a theme colour read at paint time, so a light/dark switch repaints it. */
-class Symbol : public QWidget
-{
-public:
-    Symbol(QString icon, std::function<QColor(const ColorScheme&)> colour, int size, QWidget* parent = nullptr)
-        : QWidget(parent), m_icon(std::move(icon)), m_colour(std::move(colour)), m_size(size)
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, IconFont::pixmap(m_icon, m_colour(ThemeController::current().scheme), m_size,
-                                                  devicePixelRatioF()));
-    }
-
-private:
-    QString m_icon;
-    std::function<QColor(const ColorScheme&)> m_colour;
-    int m_size;
-};
-
 QColor variantInk(const ColorScheme& s)
 {
     return s.onSurfaceVariant;
@@ -109,7 +84,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 12, 20, 12);
         row->setSpacing(16);
-        row->addWidget(new Symbol(icon, variantInk, 24, this));
+        row->addWidget(new NorvoSymbol(icon, variantInk, 24, this));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* name = new QLabel(title, this);
@@ -225,7 +200,8 @@ QWidget* PhotoFilerTab::noticeCard()
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(16);
     if (!Device::runsOnPhone()) {
-        row->addWidget(new Symbol(QStringLiteral("info"), variantInk, 24, body), 0, Qt::AlignTop);
+        row->addWidget(new NorvoSymbol(QStringLiteral("info"), variantInk, 24, body), 0,
+                       Qt::AlignTop);
         auto* text = new QLabel(tr(kDesktopNotice), body);
         text->setObjectName(QStringLiteral("filerNotice"));
         text->setWordWrap(true);
@@ -237,7 +213,8 @@ QWidget* PhotoFilerTab::noticeCard()
         delete body;
         return nullptr;
     }
-    row->addWidget(new Symbol(QStringLiteral("photo_library"), variantInk, 24, body), 0, Qt::AlignTop);
+    row->addWidget(new NorvoSymbol(QStringLiteral("photo_library"), variantInk, 24, body), 0,
+                   Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     auto* title = new QLabel(tr("Allow access to your photos and videos"), body);
     title->setProperty("norvoText", QStringLiteral("titleMedium"));
@@ -262,8 +239,8 @@ QWidget* PhotoFilerTab::filerCard()
 
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(new Symbol(QStringLiteral("photo_library"), [](const ColorScheme& s) { return s.primary; }, 28,
-                               body));
+    head->addWidget(new NorvoSymbol(
+        QStringLiteral("photo_library"), [](const ColorScheme& s) { return s.primary; }, 28, body));
     auto* title = new QLabel(tr("Photo Filer"), body);
     title->setProperty("norvoText", QStringLiteral("titleLarge"));
     head->addWidget(title);
@@ -423,31 +400,19 @@ QCoro::Task<void> PhotoFilerTab::openFiler(bool all)
     PhotoFiler* filer = &m_filer;
     // The file-all button goes through every unfiled item; the daily ask
     // through the day's queue, which the page takes itself.
-    FilerGridPage::Provider items;
+    FilerItemsProvider items;
     if (all)
         items = [filer] { return filer->toFile(); };
-    Route::Builder builder = [filer, items] {
-        return new PhotoFilerPage(tr("Photo Filer"), items, *filer, true);
-    };
-    auto route = std::make_unique<Route>(Route::Kind::page, std::move(builder),
-                                         Route::Settings{QStringLiteral("photoFiler"), {}});
-    auto waiting = navigator->pushAndWait(std::move(route));
+    auto waiting = navigator->pushAndWait(filerCardsRoute(tr("Photo Filer"), items, m_filer, true));
     co_await std::move(waiting);
     if (self)
         m_filerOpen = false;
 }
 
-void PhotoFilerTab::openGrid(const QString& title, FilerGridPage::Provider items, bool filedView)
+void PhotoFilerTab::openGrid(const QString& title, FilerItemsProvider items, bool filedView)
 {
-    Navigator* navigator = pageStack(this);
-    if (!navigator)
-        return;
-    PhotoFiler* filer = &m_filer;
-    navigator->pushPage(
-        [title, items = std::move(items), filer, filedView] {
-            return new FilerGridPage(title, items, *filer, filedView);
-        },
-        Route::Settings{QStringLiteral("filerGrid"), {}});
+    if (Navigator* navigator = pageStack(this))
+        navigator->push(filerGridRoute(title, std::move(items), m_filer, filedView));
 }
 
 QCoro::Task<void> PhotoFilerTab::allowAccess()

@@ -7,7 +7,7 @@
 
 #include <QCoroTask>
 
-#include "norvo_filer/ui/filer_grid_page.h"
+#include "norvo_filer/ui/filer_items_provider.h"
 
 class QAbstractButton;
 class QLabel;
@@ -46,7 +46,7 @@ public:
      */
     QCoro::Task<void> openFiler(bool all = false);
     /** Pushes a grid of the provider's items on the app's page stack. */
-    void openGrid(const QString& title, FilerGridPage::Provider items, bool filedView = false);
+    void openGrid(const QString& title, FilerItemsProvider items, bool filedView = false);
 
     /** The recycle bin's count, as the home page last counted it; part of the Trash entry's count. */
     void setBinCount(int count);

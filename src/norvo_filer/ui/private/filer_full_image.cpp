@@ -1,19 +1,15 @@
 #include "norvo_filer/ui/private/filer_full_image.h"
 
 #include <exception>
-#include <memory>
 
-#include <QFuture>
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include "norvo_filer/ui/filer_thumbnail.h"
 #include "platform/debug_log.h"
+#include "platform/off_thread.h"
 
 namespace norvo {
 
@@ -52,6 +48,19 @@ Decoded decodeFile(const QString& path, QSize target)
     }
     result.picture = reader.read();
     return result;
+}
+
+// The file decoded off the UI thread; none when the pool dropped the work
+// before it ran (as it may while the application quits).
+QCoro::Task<std::optional<Decoded>> decodeOffThread(QString path, QSize target)
+{
+    try {
+        QCoro::Task<Decoded> decoding =
+            offThread([path = std::move(path), target] { return decodeFile(path, target); });
+        co_return co_await std::move(decoding);
+    } catch (const OffThreadCancelled&) {
+        co_return std::nullopt;
+    }
 }
 
 // The part of a picture that covers an area of another shape, centred.
@@ -124,14 +133,12 @@ QCoro::Task<void> FilerFullImage::fetch(LibraryItem item)
         m_fetching.clear();
         co_return;
     }
-    auto decoded = std::make_shared<Decoded>();
-    QFuture<void> decoding = QtConcurrent::run(
-        [file = *path, size = target(), decoded] { *decoded = decodeFile(file, size); });
-    co_await decoding;
+    QCoro::Task<std::optional<Decoded>> decoding = decodeOffThread(*path, target());
+    const std::optional<Decoded> decoded = co_await std::move(decoding);
     if (!self || m_fetching != item.id)
         co_return;
     m_fetching.clear();
-    if (decoding.isCanceled() || decoded->picture.isNull())
+    if (!decoded || decoded->picture.isNull())
         co_return;
     // One picture ahead is all a swipe needs; older ones only hold memory.
     m_ready.clear();
@@ -194,15 +201,12 @@ QCoro::Task<void> FilerFullImage::load()
 QCoro::Task<void> FilerFullImage::decode(int pass)
 {
     QPointer<FilerFullImage> self(this);
-    // Awaited as a future without a value: a value future that is cancelled
-    // would crash the await, and the shared result outlives this frame.
-    auto decoded = std::make_shared<Decoded>();
-    QFuture<void> decoding = QtConcurrent::run(
-        [file = m_path, size = target(), decoded] { *decoded = decodeFile(file, size); });
-    co_await decoding;
+    QCoro::Task<std::optional<Decoded>> decoding = decodeOffThread(m_path, target());
+    const std::optional<Decoded> decoded = co_await std::move(decoding);
     if (!self || pass != m_pass)
         co_return;
-    present(decoding.isCanceled() ? QImage() : decoded->picture, decoded->scaledDown);
+    // A decode that never ran leaves the thumbnail, as one that failed does.
+    present(decoded ? decoded->picture : QImage(), decoded && decoded->scaledDown);
 }
 
 void FilerFullImage::showEvent(QShowEvent* event)
