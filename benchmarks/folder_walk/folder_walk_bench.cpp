@@ -17,8 +17,8 @@
 #include <QElapsedTimer>
 
 #include "norvo_files/services/file_browser.h"
+#include "norvo_files/services/file_search.h"
 #include "norvo_files/services/folder_walk_core.h"
-#include "norvo_files/ui/file_search.h"
 #include "norvo_files/ui/files_sort.h"
 
 using namespace norvo;

@@ -24,6 +24,7 @@
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
 #include "platform/time_format.h"
 
 namespace norvo {
@@ -33,19 +34,6 @@ namespace {
 constexpr int kRowIcon = 24;
 // Marks the labels drawn in the theme's secondary ink.
 constexpr const char* kSecondary = "norvoSecondaryInk";
-
-// Work nobody waits for: a failure ends in the log, never in the UI loop.
-void detach(QCoro::Task<void> task, const char* prefix)
-{
-    auto guarded = [](QCoro::Task<void> t, const char* p) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception& e) {
-            debugLog(QString::fromLatin1(p), QString::fromUtf8(e.what()));
-        }
-    };
-    guarded(std::move(task), prefix);
-}
 
 void setInk(QWidget* widget, const QColor& colour)
 {

@@ -30,6 +30,7 @@
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
 
 namespace norvo {
 
@@ -45,18 +46,6 @@ constexpr QRgb kEditColour = 0xFF7B1FA2;
 constexpr QRgb kShareColour = 0xFF1565C0;
 // Labels marked with this are drawn in the on-surface-variant ink.
 constexpr const char* kInkProperty = "norvoInk";
-
-void detach(QCoro::Task<void> task)
-{
-    auto guarded = [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception& e) {
-            debugLog(QStringLiteral("photo filer"), QString::fromUtf8(e.what()));
-        }
-    };
-    guarded(std::move(task));
-}
 
 /** @brief A kit button with a symbol before its label, recoloured with the theme. */
 class SymbolButton : public QPushButton
@@ -192,7 +181,7 @@ QWidget* PhotoFilerPage::makeDeck()
     });
     connect(m_card, &FilerCard::held, this, [this] {
         if (const auto item = current())
-            detach(held(*item));
+            detach(held(*item), "photo filer");
     });
     connect(m_card, &FilerCard::dragged, this, &PhotoFilerPage::dragBy);
     connect(m_card, &FilerCard::released, this, &PhotoFilerPage::ended);
@@ -361,7 +350,7 @@ void PhotoFilerPage::ended()
 
 void PhotoFilerPage::view(LibraryItem item)
 {
-    detach(viewing(std::move(item)));
+    detach(viewing(std::move(item)), "photo filer");
 }
 
 QCoro::Task<void> PhotoFilerPage::viewing(LibraryItem item)
@@ -384,7 +373,7 @@ void PhotoFilerPage::regainFocus()
 
 void PhotoFilerPage::share(QWidget* context, LibraryItem item)
 {
-    detach(shareFilerItem(context, std::move(item), m_filer));
+    detach(shareFilerItem(context, std::move(item), m_filer), "photo filer");
 }
 
 QCoro::Task<void> PhotoFilerPage::held(LibraryItem item)

@@ -29,6 +29,7 @@
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/clock.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
 #include "platform/device.h"
 #include "platform/time_format.h"
 
@@ -44,18 +45,6 @@ constexpr const char* kSecondary = "norvoSecondaryInk";
 void logFailure(const char* prefix, const std::exception& e)
 {
     debugLog(QString::fromLatin1(prefix), QString::fromUtf8(e.what()));
-}
-
-void detach(QCoro::Task<void> task, const char* prefix)
-{
-    auto guarded = [](QCoro::Task<void> t, const char* p) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception& e) {
-            logFailure(p, e);
-        }
-    };
-    guarded(std::move(task), prefix);
 }
 
 void setInk(QWidget* widget, const QColor& colour)

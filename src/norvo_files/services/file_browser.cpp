@@ -9,15 +9,13 @@
 #include <vector>
 
 #include <QDir>
-#include <QFuture>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
 
 #include "norvo_files/services/files_settings.h"
 #include "norvo_files/services/private/dir_reader.h"
 #include "platform/debug_log.h"
+#include "platform/file_system_error.h"
 #include "platform/method_channel.h"
+#include "platform/off_thread.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -126,21 +124,6 @@ std::vector<FileEntry> sortedEntries(std::vector<FileEntry> entries)
     return result;
 }
 
-QCoro::Task<void> runOff(std::function<void()> work)
-{
-    auto error = std::make_shared<std::exception_ptr>();
-    QFuture<void> future = QtConcurrent::run([work = std::move(work), error] {
-        try {
-            work();
-        } catch (...) {
-            *error = std::current_exception();
-        }
-    });
-    co_await future;
-    if (*error)
-        std::rethrow_exception(*error);
-}
-
 } // namespace
 
 RootPlaces RootPlaces::current()
@@ -193,8 +176,8 @@ void FileBrowser::setRootPlacesForTesting(std::optional<RootPlaces> places)
 QCoro::Task<QList<FileRoot>> FileBrowser::roots()
 {
     const RootPlaces places = placesOverride().value_or(RootPlaces::current());
-    QFuture<QList<FileRoot>> found = QtConcurrent::run([places] { return rootsIn(places); });
-    co_return co_await found;
+    QCoro::Task<QList<FileRoot>> found = offThread([places] { return rootsIn(places); });
+    co_return co_await std::move(found);
 }
 
 int FileBrowser::compareNames(const QString& a, const QString& b)
@@ -327,8 +310,8 @@ FolderListing FileBrowser::listSync(const QString& path, bool hideHidden)
 QCoro::Task<FolderListing> FileBrowser::list(QString path)
 {
     const bool hide = FilesSettings::instance().hideHidden(); // read once, at the start
-    QFuture<FolderListing> listing = QtConcurrent::run([path, hide] { return listSync(path, hide); });
-    co_return co_await listing;
+    QCoro::Task<FolderListing> listing = offThread([path, hide] { return listSync(path, hide); });
+    co_return co_await std::move(listing);
 }
 
 QCoro::Task<bool> FileBrowser::allowed()
@@ -349,20 +332,18 @@ QCoro::Task<void> FileBrowser::ask()
 
 QCoro::Task<QString> FileBrowser::newFolder(QString parent, QString name)
 {
-    auto made = std::make_shared<QString>();
-    co_await runOff([parent, name, made] {
+    QCoro::Task<QString> making = offThread([parent, name] {
         const QString target = TrashPaths::freeName(parent, name);
         if (::mkdir(TrashPaths::toNative(target).constData(), 0777) != 0)
             throw FileSystemError(QString::fromLocal8Bit(std::strerror(errno)), target, errno);
-        *made = target;
+        return target;
     });
-    co_return *made;
+    co_return co_await std::move(making);
 }
 
 QCoro::Task<QString> FileBrowser::newFile(QString parent, QString name)
 {
-    auto made = std::make_shared<QString>();
-    co_await runOff([parent, name, made] {
+    QCoro::Task<QString> making = offThread([parent, name] {
         const QString target = TrashPaths::freeName(parent, name);
         // Exclusive: a file that appeared since the name was picked is never emptied.
         const int fd = ::open(TrashPaths::toNative(target).constData(),
@@ -370,9 +351,9 @@ QCoro::Task<QString> FileBrowser::newFile(QString parent, QString name)
         if (fd < 0)
             throw FileSystemError(QString::fromLocal8Bit(std::strerror(errno)), target, errno);
         ::close(fd);
-        *made = target;
+        return target;
     });
-    co_return *made;
+    co_return co_await std::move(making);
 }
 
 namespace {

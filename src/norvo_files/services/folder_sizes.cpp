@@ -22,6 +22,7 @@
 #include "norvo_files/services/private/dir_reader.h"
 #include "norvo_trash/services/trash_paths.h"
 #include "platform/debug_log.h"
+#include "platform/off_thread.h"
 #include "platform/platform_folders.h"
 
 #include <fcntl.h>
@@ -248,12 +249,13 @@ QCoro::Task<void> FolderSizes::load()
         co_return;
     }
     s.loadState = LoadState::loading;
-    s.loading = std::make_shared<QPromise<void>>();
-    s.loaded = s.loading->future();
-    s.loading->start();
+    const auto loading = std::make_shared<QPromise<void>>();
+    s.loading = loading;
+    s.loaded = loading->future();
+    loading->start();
 
     const QString path = file();
-    QFuture<InsideTotals> reading = QtConcurrent::run([path] {
+    QCoro::Task<InsideTotals> reading = offThread([path] {
         QFile f(path);
         if (!f.exists())
             return InsideTotals();
@@ -267,7 +269,14 @@ QCoro::Task<void> FolderSizes::load()
             debugLog(kLog, error % QStringLiteral(" ") % path);
         return read;
     });
-    const InsideTotals read = co_await reading;
+    const InsideTotals read = co_await std::move(reading);
+    if (s.loading != loading) {
+        // Everything was forgotten while the file was read (a test starting
+        // afresh): this read no longer belongs to the memory. Its waiters
+        // are let go; the next load reads the file again.
+        loading->finish();
+        co_return;
+    }
     Cache loaded;
     for (const auto& [p, totals] : read)
         loaded.set(p, totals);
@@ -278,7 +287,7 @@ QCoro::Task<void> FolderSizes::load()
     }
     s.cache = std::move(loaded);
     s.loadState = LoadState::done;
-    s.loading->finish();
+    loading->finish();
 }
 
 bool FolderSizes::isLoaded()
@@ -336,7 +345,7 @@ QCoro::Task<bool> FolderSizes::insideKept(QString path)
 {
     if (!state().cache)
         co_return false;
-    QFuture<std::optional<QStringList>> listing = QtConcurrent::run([path] {
+    QCoro::Task<std::optional<QStringList>> listing = offThread([path] {
         std::optional<QStringList> folders;
         const QByteArray native = TrashPaths::toNative(path);
         const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -357,7 +366,7 @@ QCoro::Task<bool> FolderSizes::insideKept(QString path)
         ::close(fd);
         return folders;
     });
-    const std::optional<QStringList> folders = co_await listing;
+    const std::optional<QStringList> folders = co_await std::move(listing);
     if (!folders)
         co_return true; // nothing to look at: nothing that could be missing
     const State& s = state();

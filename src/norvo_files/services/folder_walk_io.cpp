@@ -11,9 +11,10 @@
 #include <QPointer>
 #include <QPromise>
 #include <QThread>
-#include <QtConcurrent>
 
 #include <QCoroFuture>
+
+#include "platform/off_thread.h"
 
 namespace norvo {
 
@@ -21,6 +22,7 @@ namespace {
 
 std::atomic<bool> s_failNextWorker{false};
 std::atomic<qint64> s_progressInterval{250000};
+std::function<qint64()> s_clockForTesting; // read on the calling thread only
 std::mutex s_stampsLock;
 QList<qint64> s_stamps;
 
@@ -72,9 +74,9 @@ WalkResult walkOnce(const QString& path, bool withSizes, bool wantInside,
 QCoro::Task<FolderTotals> walkWithoutProgress(QString path, bool withSizes, WalkInside inside)
 {
     const bool wantInside = bool(inside);
-    QFuture<WalkResult> future =
-        QtConcurrent::run([path, withSizes, wantInside] { return walkOnce(path, withSizes, wantInside); });
-    const WalkResult result = co_await future;
+    QCoro::Task<WalkResult> walking =
+        offThread([path, withSizes, wantInside] { return walkOnce(path, withSizes, wantInside); });
+    const WalkResult result = co_await std::move(walking);
     if (result.inside && inside)
         inside(*result.inside);
     co_return result.totals;
@@ -90,6 +92,11 @@ void failNextWalkWorkerForTesting()
 void setWalkProgressIntervalForTesting(qint64 micros)
 {
     s_progressInterval = micros;
+}
+
+void setWalkClockForTesting(std::function<qint64()> micros)
+{
+    s_clockForTesting = std::move(micros);
 }
 
 QList<qint64> walkProgressStampsForTesting()
@@ -111,6 +118,7 @@ QCoro::Task<FolderTotals> walkFolder(QString path, bool withSizes, WalkSoFar soF
     auto result = std::make_shared<std::optional<WalkResult>>();
     const bool wantInside = bool(inside);
     const bool fail = s_failNextWorker.exchange(false);
+    const std::function<qint64()> testClock = s_clockForTesting;
 
     QThread* worker = QThread::create([=] {
         if (fail)
@@ -123,7 +131,7 @@ QCoro::Task<FolderTotals> walkFolder(QString path, bool withSizes, WalkSoFar soF
             s_stamps.clear();
         }
         auto send = [&](FolderTotals partial) {
-            const qint64 now = clock.nsecsElapsed() / 1000;
+            const qint64 now = testClock ? testClock() : clock.nsecsElapsed() / 1000;
             if (!throttle.due(now))
                 return;
             {

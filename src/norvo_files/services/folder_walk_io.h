@@ -25,10 +25,12 @@ QCoro::Task<FolderTotals> walkFolder(QString path, bool withSizes, WalkSoFar soF
                                      WalkInside inside = {});
 
 // Tests only: makes the next worker thread end without a result; changes the
-// progress limit; the send times (microseconds after the start) of the last
-// walk with progress.
+// progress limit; replaces the clock of the walks with progress that start
+// from now on (microseconds after the start; empty for the real one); the
+// send times of the last walk with progress.
 void failNextWalkWorkerForTesting();
 void setWalkProgressIntervalForTesting(qint64 micros);
+void setWalkClockForTesting(std::function<qint64()> micros);
 QList<qint64> walkProgressStampsForTesting();
 
 } // namespace norvo

@@ -15,9 +15,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
 
 #include "norvo/services/service_registry.h"
 #include "norvo/services/share.h"
@@ -33,6 +30,9 @@
 #include "norvo_ui/dialogs/norvo_text_dialog.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
+#include "platform/file_system_error.h"
+#include "platform/off_thread.h"
 #include "platform/time_format.h"
 
 namespace norvo {
@@ -59,35 +59,6 @@ QString stopped(const FileSystemError& e)
 bool holdsSlash(const QString& name)
 {
     return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
-}
-
-void detach(QCoro::Task<void> task)
-{
-    auto guarded = [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception& e) {
-            debugLog(QStringLiteral("files"), QString::fromUtf8(e.what()));
-        }
-    };
-    guarded(std::move(task));
-}
-
-template <typename Work> QCoro::Task<void> runOff(Work work)
-{
-    // A failure travels back as a value: awaiting a future that holds an
-    // exception of our own type is not something QCoro promises to carry.
-    auto failure = std::make_shared<std::optional<FileSystemError>>();
-    QFuture<void> future = QtConcurrent::run([work = std::move(work), failure] {
-        try {
-            work();
-        } catch (const FileSystemError& e) {
-            *failure = e;
-        }
-    });
-    co_await future;
-    if (*failure)
-        throw **failure;
 }
 
 // Renames without ever replacing what is at `to`: the kernel refuses when
@@ -144,7 +115,7 @@ void FileActions::did(Step step, std::optional<QString> message)
         QPointer<FileActions> self(this);
         NotificationBar::show(m_view, text, NotificationAction{[self] {
                                   if (self)
-                                      detach(self->undoLast());
+                                      detach(self->undoLast(), "files");
                               }});
     }
 }
@@ -288,12 +259,12 @@ QCoro::Task<void> FileActions::rename(std::optional<FileRow> given)
     const QString parent = TrashPaths::parentOf(oldPath);
     const QString newPath = TrashPaths::join(parent, *answer);
     // Taken also by a link whose target is gone: renaming over it would lose the link.
-    QFuture<bool> probing = QtConcurrent::run([newPath] {
+    QCoro::Task<bool> probing = offThread([newPath] {
         const QByteArray native = TrashPaths::toNative(newPath);
         struct stat st;
         return ::stat(native.constData(), &st) == 0 || ::lstat(native.constData(), &st) == 0;
     });
-    const bool taken = co_await probing;
+    const bool taken = co_await std::move(probing);
     if (!self || !m_view)
         co_return;
     if (taken) {
@@ -301,7 +272,9 @@ QCoro::Task<void> FileActions::rename(std::optional<FileRow> given)
         co_return;
     }
     try {
-        co_await runOff([oldPath, newPath] { renameNoReplace(oldPath, newPath); });
+        QCoro::Task<void> renaming =
+            offThread([oldPath, newPath] { renameNoReplace(oldPath, newPath); });
+        co_await std::move(renaming);
         if (!self || !m_view)
             co_return;
         m_view->treeState().forget(parent);
@@ -330,14 +303,14 @@ namespace {
 // The copies still there go to the Trash; a copy removed by hand meanwhile is passed over.
 QCoro::Task<void> toBin(QStringList paths)
 {
-    QFuture<QStringList> checking = QtConcurrent::run([paths] {
+    QCoro::Task<QStringList> checking = offThread([paths] {
         QStringList there;
         for (const QString& p : paths)
             if (TrashPaths::entity(p).exists())
                 there.append(p);
         return there;
     });
-    const QStringList there = co_await checking;
+    const QStringList there = co_await std::move(checking);
     QCoro::Task<QList<TrashEntry>> putting = RecycleBin::instance().putAll(there);
     co_await std::move(putting);
 }
@@ -369,13 +342,13 @@ QCoro::Task<void> FileActions::copyOrMove(bool move)
     QStringList paths;
     for (const FileRow& row : selection)
         paths.append(row.path());
-    QFuture<QList<TrashEntity>> reading = QtConcurrent::run([paths] {
+    QCoro::Task<QList<TrashEntity>> reading = offThread([paths] {
         QList<TrashEntity> out;
         for (const QString& p : paths)
             out.append(TrashPaths::entity(p));
         return out;
     });
-    const QList<TrashEntity> entities = co_await reading;
+    const QList<TrashEntity> entities = co_await std::move(reading);
     if (!self || !m_view)
         co_return;
 
@@ -502,7 +475,7 @@ QCoro::Task<void> FileActions::info()
         qint64 size = 0;
         qsizetype count = 0;
     };
-    QFuture<Facts> reading = QtConcurrent::run([path = row.path()] {
+    QCoro::Task<Facts> reading = offThread([path = row.path()] {
         Facts f;
         struct stat st;
         if (::stat(TrashPaths::toNative(path).constData(), &st) == 0) {
@@ -514,7 +487,7 @@ QCoro::Task<void> FileActions::info()
         }
         return f;
     });
-    Facts facts = co_await reading;
+    Facts facts = co_await std::move(reading);
     if (!self || !m_view)
         co_return;
     std::optional<FolderTotals> totals;
@@ -583,8 +556,8 @@ QCoro::Task<void> FileActions::info()
         return box;
     };
     options.actions = {
-        NorvoDialogButton{QStringLiteral("Rename"), NorvoDialogButton::Look::text, true},
-        NorvoDialogButton{QStringLiteral("OK"), NorvoDialogButton::Look::text, {}}};
+        NorvoDialogButton{QStringLiteral("Rename"), NorvoDialogButton::Look::text, true, {}},
+        NorvoDialogButton{QStringLiteral("OK"), NorvoDialogButton::Look::text, {}, {}}};
     QCoro::Task<QVariant> showing = norvoDialog(m_view, std::move(options));
     const QVariant closed = co_await std::move(showing);
     if (self && onScreen() && closed.toBool())

@@ -10,7 +10,7 @@
 
 #include <QCoroTask>
 
-#include "norvo_files/ui/file_row.h"
+#include "norvo_files/services/file_row.h"
 
 namespace norvo {
 

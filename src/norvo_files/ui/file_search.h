@@ -1,45 +1,21 @@
 #pragma once
 
-#include <atomic>
-#include <memory>
-
-#include <QList>
 #include <QString>
 
-#include "norvo_files/ui/file_row.h"
+#include "norvo_files/services/file_search.h"
 
 namespace norvo {
 
-/** @brief Finding entries by name below a folder: the walk, and the texts of its results.
- *
- * The walk runs off the UI thread; `stillWanted` is asked before every entry
- * is looked at, so a search that a newer one replaced stops at once. */
+/** @brief What the Files tab shows of a search: when it starts, and the texts of its results. */
 namespace FileSearch {
 
-inline constexpr int kLimit = 500;
 inline constexpr int kDebounceMs = 300;
-
-struct Outcome
-{
-    QList<FileRow> found; // with status read; a failed status leaves hasStatus false
-    bool stopped = false; // no longer wanted: nothing of it may be shown
-};
-
-// Every folder and file (links left out) below `folder` whose lower-cased
-// name holds `needle` (already trimmed and lower-cased), at most `limit`;
-// the folder put on the stack last is read first. With `hideHidden` a name
-// starting with "." is skipped, and a hidden folder is not entered.
-Outcome walk(const QString& folder, const QString& needle, bool hideHidden,
-             const std::atomic<int>& pass, int wanted, int limit = kLimit);
 
 // "here" in the open folder itself, else "in " and the path below it.
 QString whereFound(const QString& entryPath, const QString& openFolder);
 
 // The line under the toolbar once a search has finished.
 QString caption(qsizetype found);
-
-// The search text as the search uses it.
-QString needleOf(const QString& query);
 
 } // namespace FileSearch
 

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QSet>
 
-#include "norvo_files/ui/file_row.h"
+#include "norvo_files/services/file_row.h"
 #include "norvo_files/ui/files_sort.h"
 
 namespace norvo {

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "norvo_files/ui/file_row.h"
+#include "norvo_files/services/file_row.h"
 
 namespace norvo {
 

@@ -18,23 +18,21 @@
 #include "norvo_files/ui/folder_tree_state.h"
 
 class QLabel;
-class QListView;
 class QProgressBar;
 class QShortcut;
 class QStackedWidget;
-class QToolButton;
+class QTimer;
 
 namespace norvo {
 
+class AccessPage;
 class FileActions;
-class FileRowDelegate;
+class FilesHeader;
 class FilesModel;
+class FilesToolbar;
 class FolderSizing;
-class FolderTree;
-class NorvoFilterChip;
-class NorvoPaneDivider;
-class NorvoToggleChip;
-class NorvoToolButton;
+class PanesBox;
+class RowsList;
 
 /**
  * @brief The Files tab: one open folder as a list of rows with a header,
@@ -58,7 +56,7 @@ public:
 
     // What the home page passes in.
     void setShowTree(bool show);
-    bool showTree() const { return m_showTree; }
+    bool showTree() const;
     // A changed text starts a search 300 ms after the last change; an empty one ends it.
     void setQuery(const QString& query);
     // Something outside changed the disk (the Trash put items back): read again.
@@ -69,7 +67,7 @@ public:
     QString folder() const { return m_folder; }
     bool isLoading() const { return m_loading; }
     SortChoice sortChoice() const { return m_sort; }
-    std::optional<double> treeShare() const { return m_treeShare; }
+    std::optional<double> treeShare() const;
     FilesModel* model() const { return m_model; }
     FolderTreeState& treeState() { return m_treeState; }
     FolderSizing& sizing() const { return *m_sizing; }
@@ -83,7 +81,7 @@ public:
     // The header's title: the root's label for a root, else the folder's name.
     QString title() const;
     // The width the rows are laid out at (0 before anything is measured).
-    int rowsWidth() const { return m_rowsWidth; }
+    int rowsWidth() const;
     int treeWidth() const;
 
     QCoro::Task<void> start();
@@ -106,32 +104,22 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildMain();
-    QWidget* buildHeader();
-    QWidget* buildToolbar();
-    QWidget* buildAccess();
+    PanesBox* buildMain(bool showTree);
     void showPage();
-    void placeChip();
-    void layoutPanes();
     void refreshChrome();
-    void refreshSortChip();
     void refreshIcons();
-    void measureRows();
     void loadSort();
     void saveSort();
     void chooseSort();
     void rearrange();
-    QCoro::Task<void> rearrangeAway(int pass);
     QHash<QString, qint64> folderBytes(const QList<FileRow>& rows) const;
     void searchSoon();
     void endSearch();
     void showEntries();
 
     // Home page arguments
-    bool m_showTree;
     QString m_query;
 
     // State
@@ -141,10 +129,7 @@ private:
     bool m_loading = false;
     SortChoice m_sort;
     FolderTreeState m_treeState;
-    std::optional<double> m_treeShare;
     int m_arrangePass = 0; // a newer arrangement makes an older one's result stale
-    int m_rowsWidth = 0;
-    std::optional<std::tuple<QString, qsizetype, QString>> m_rowsWidthKey;
 
     // The open folder's rows, kept while search results are on screen.
     QList<FileRow> m_entries;
@@ -153,54 +138,27 @@ private:
     // Shared with the walk's thread: a search whose number is no longer
     // current stops before the next entry it would look at.
     std::shared_ptr<std::atomic<int>> m_searchPass = std::make_shared<std::atomic<int>>(0);
-    class QTimer* m_searchTimer = nullptr;
+    QTimer* m_searchTimer = nullptr;
 
     FolderSizing* m_sizing;
     FilesModel* m_model;
     FileActions* m_actions = nullptr;
-    FileRowDelegate* m_delegate = nullptr;
 
     // Widgets
     QStackedWidget* m_pages = nullptr;
-    QWidget* m_main = nullptr;
-    QWidget* m_left = nullptr;
-    QWidget* m_right = nullptr;
-    QWidget* m_leftChipSlot = nullptr;
-    QWidget* m_headerChipSlot = nullptr;
-    NorvoToggleChip* m_chip = nullptr;
-    FolderTree* m_tree = nullptr;
-    NorvoPaneDivider* m_divider = nullptr;
-    QToolButton* m_up = nullptr;
-    QLabel* m_title = nullptr;
-    NorvoFilterChip* m_sortChip = nullptr;
-    QList<NorvoToolButton*> m_tools;
-    NorvoToolButton* m_info = nullptr;
-    NorvoToolButton* m_undo = nullptr;
-    NorvoToolButton* m_tickAll = nullptr;
-    NorvoToolButton* m_untickAll = nullptr;
-    NorvoToolButton* m_newFolder = nullptr;
-    NorvoToolButton* m_newFile = nullptr;
-    NorvoToolButton* m_copyTo = nullptr;
-    NorvoToolButton* m_moveTo = nullptr;
-    NorvoToolButton* m_share = nullptr;
-    NorvoToolButton* m_rename = nullptr;
-    NorvoToolButton* m_delete = nullptr;
-    NorvoToolButton* m_refresh = nullptr;
+    AccessPage* m_access = nullptr;
+    PanesBox* m_main = nullptr;
+    FilesHeader* m_header = nullptr;
+    FilesToolbar* m_toolbar = nullptr;
     QLabel* m_ticked = nullptr;
     QProgressBar* m_progress = nullptr;
     QProgressBar* m_busyBar = nullptr;
     QLabel* m_busyText = nullptr;
     QLabel* m_caption = nullptr;
     QStackedWidget* m_rowsOrEmpty = nullptr;
-    QListView* m_list = nullptr;
+    RowsList* m_list = nullptr;
     QLabel* m_empty = nullptr;
     QShortcut* m_upKey = nullptr;
-
-    // A press on a row: which row, where, and whether a long press took it.
-    int m_pressRow = -1;
-    bool m_pressOnTick = false;
-    bool m_longPressed = false;
-    class QTimer* m_longPress = nullptr;
 };
 
 } // namespace norvo

@@ -1,8 +1,5 @@
 #include "norvo_files/ui/folder_chooser_page.h"
 
-#include <exception>
-
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -11,46 +8,17 @@
 
 #include "norvo_files/ui/folder_tree.h"
 #include "norvo_trash/services/trash_paths.h"
+#include "norvo_ui/controls/elided_label.h"
 #include "norvo_ui/dialogs/modal_route.h"
 #include "norvo_ui/dialogs/norvo_text_dialog.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
+#include "platform/file_system_error.h"
 
 namespace norvo {
-
-namespace {
-
-/** One line cut with an ellipsis when narrow. */
-class ElidedLine : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        setToolTip(text);
-        elide();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide()
-    {
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width())));
-    }
-    QString m_full;
-};
-
-} // namespace
 
 FolderChooserPage::FolderChooserPage(QList<FileRoot> roots, QString start, QString okLabel,
                                      QString title, QWidget* parent)
@@ -72,7 +40,9 @@ FolderChooserPage::FolderChooserPage(QList<FileRoot> roots, QString start, QStri
     column->addWidget(m_tree, 1);
     connect(m_tree, &FolderTree::selectRequested, this, &FolderChooserPage::setChosen);
 
-    auto* toLine = new ElidedLine(this);
+    auto* toLine = new ElidedLabel(this);
+    // Cut to the page's width: a long folder name never widens the page.
+    toLine->setZeroWidthHint(true);
     toLine->setObjectName(QStringLiteral("folderChooserTo"));
     m_toLine = toLine;
     column->addWidget(m_toLine);
@@ -96,16 +66,7 @@ FolderChooserPage::FolderChooserPage(QList<FileRoot> roots, QString start, QStri
         if (!m_to.isEmpty())
             closeNorvoRoute(this, m_to);
     });
-    connect(m_newFolder, &QPushButton::clicked, this, [this] {
-        auto run = [](QPointer<FolderChooserPage> self) -> QCoro::Task<void> {
-            try {
-                co_await self->newFolder();
-            } catch (const std::exception& e) {
-                debugLog(QStringLiteral("files"), QString::fromUtf8(e.what()));
-            }
-        };
-        run(QPointer<FolderChooserPage>(this));
-    });
+    connect(m_newFolder, &QPushButton::clicked, this, [this] { detach(newFolder(), "files"); });
     refresh();
 }
 
@@ -136,9 +97,11 @@ void FolderChooserPage::setChosen(const QString& path)
 void FolderChooserPage::refresh()
 {
     const bool chosen = !m_to.isEmpty();
-    static_cast<ElidedLine*>(m_toLine)->setFullText(chosen ? QStringLiteral("To: ") +
-                                                                 TrashPaths::nameOf(m_to)
-                                                           : QStringLiteral("Choose a folder"));
+    const QString to = chosen ? QStringLiteral("To: ") + TrashPaths::nameOf(m_to)
+                              : QStringLiteral("Choose a folder");
+    // The whole line stays readable as a tip when it is cut short.
+    m_toLine->setText(to);
+    m_toLine->setToolTip(to);
     m_newFolder->setEnabled(chosen);
     m_ok->setEnabled(chosen);
     m_tree->setSelected(m_to);

@@ -10,7 +10,7 @@
 
 #include "norvo_files/ui/files_panes.h"
 #include "norvo_files/ui/files_text.h"
-#include "norvo_ui/controls/always_scrollbar.h"
+#include "norvo_files/ui/private/scrolling_list.h"
 #include "norvo_ui/controls/text_size.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
@@ -155,17 +155,7 @@ FolderTree::FolderTree(FolderTreeState& state, QWidget* parent)
     m_delegate->setParent(this);
     setModel(m_model);
     setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalScrollBar(new AlwaysScrollbar(Qt::Vertical, this));
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBar(new AlwaysScrollbar(Qt::Horizontal, this));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setMouseTracking(true);
+    setUpScrollingList(this);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView#folderTree { background: transparent; }"));
 

@@ -25,6 +25,7 @@
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/clock.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
 
 namespace norvo {
 
@@ -296,15 +297,7 @@ NorvoTrashView::~NorvoTrashView() = default;
 
 void NorvoTrashView::startAction(QCoro::Task<void> task)
 {
-    // A fire-and-forget action: failures end here, in the log.
-    auto guarded = [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception& e) {
-            debugLog(QStringLiteral("trash"), QString::fromUtf8(e.what()));
-        }
-    };
-    guarded(std::move(task));
+    detach(std::move(task), "trash");
 }
 
 void NorvoTrashView::startLoad()

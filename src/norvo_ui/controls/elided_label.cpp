@@ -44,7 +44,7 @@ void ElidedLabel::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(m_ink.value_or(palette().color(QPalette::WindowText)));
     painter.setFont(font());
     const QRect area = contentsRect();
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 

@@ -9,6 +9,7 @@
 
 #include "norvo_filer/ui/filer_thumbnail.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
 #include "platform/off_thread.h"
 
 namespace norvo {
@@ -118,7 +119,7 @@ void FilerFullImage::prefetch(const LibraryItem& item)
         return;
     }
     m_ahead.reset();
-    detach(fetch(item));
+    detach(fetch(item), "media library file");
 }
 
 QCoro::Task<void> FilerFullImage::fetch(LibraryItem item)
@@ -152,21 +153,9 @@ QSize FilerFullImage::target() const
     return (QSizeF(size()) * devicePixelRatioF()).toSize();
 }
 
-void FilerFullImage::detach(QCoro::Task<void> task)
-{
-    auto guarded = [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception& e) {
-            debugLog(QStringLiteral("media library file"), QString::fromUtf8(e.what()));
-        }
-    };
-    guarded(std::move(task));
-}
-
 void FilerFullImage::startLoad()
 {
-    detach(load());
+    detach(load(), "media library file");
 }
 
 QCoro::Task<void> FilerFullImage::load()
@@ -218,7 +207,7 @@ void FilerFullImage::showEvent(QShowEvent* event)
         const int pass = m_pass;
         QTimer::singleShot(0, this, [this, pass] {
             if (pass == m_pass)
-                detach(decode(pass));
+                detach(decode(pass), "media library file");
         });
     }
     if (m_ahead)
@@ -245,7 +234,7 @@ void FilerFullImage::resizeEvent(QResizeEvent* event)
         return;
     const QSize wanted = QSize(m_picture.size()).scaled(target(), Qt::KeepAspectRatioByExpanding);
     if (wanted.width() > m_picture.width() * kRegrow && !m_path.isEmpty())
-        detach(decode(m_pass));
+        detach(decode(m_pass), "media library file");
 }
 
 void FilerFullImage::paintEvent(QPaintEvent*)

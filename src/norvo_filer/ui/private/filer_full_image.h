@@ -51,7 +51,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    static void detach(QCoro::Task<void> task);
     QCoro::Task<void> load();
     QCoro::Task<void> decode(int pass);
     QCoro::Task<void> fetch(LibraryItem item);

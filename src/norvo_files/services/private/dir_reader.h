@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include <dirent.h>
@@ -23,11 +24,15 @@ struct RawDirent
     char name[1];
 };
 
-// Calls fn(name, d_type) for every entry except "." and "..".
+// Calls fn(name, d_type) for every entry except "." and "..". An fn that
+// returns bool ends the reading with false: a search that has found enough,
+// or is no longer wanted, reads no further into a big folder.
 // Returns 0, or the errno that stopped the reading (entries before it were given).
 template<typename Fn>
 int forEachEntry(int fd, std::vector<char>& buffer, Fn&& fn)
 {
+    constexpr bool canStop =
+        std::is_same_v<std::invoke_result_t<Fn&, const char*, unsigned char>, bool>;
     if (buffer.size() < 64 * 1024)
         buffer.resize(256 * 1024);
     for (;;) {
@@ -45,7 +50,12 @@ int forEachEntry(int fd, std::vector<char>& buffer, Fn&& fn)
             const char* name = e->name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            fn(name, e->type);
+            if constexpr (canStop) {
+                if (!fn(name, e->type))
+                    return 0;
+            } else {
+                fn(name, e->type);
+            }
         }
     }
 }

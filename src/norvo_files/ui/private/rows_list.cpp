@@ -1,0 +1,122 @@
+#include "norvo_files/ui/private/rows_list.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "norvo_files/ui/file_row_delegate.h"
+#include "norvo_files/ui/files_model.h"
+#include "norvo_files/ui/files_panes.h"
+#include "norvo_files/ui/private/scrolling_list.h"
+#include "norvo_ui/controls/text_size.h"
+#include "norvo_ui/theme/theme_controller.h"
+
+namespace norvo {
+
+RowsList::RowsList(FilesModel* model, QWidget* parent)
+    : QListView(parent), m_model(model), m_delegate(new FileRowDelegate(this)),
+      m_longPress(new QTimer(this))
+{
+    setObjectName(QStringLiteral("filesList"));
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUpScrollingList(this);
+    viewport()->installEventFilter(this);
+
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(kLongPressMs);
+    connect(m_longPress, &QTimer::timeout, this, [this] {
+        if (m_pressRow < 0)
+            return;
+        m_longPressed = true;
+        Q_EMIT longPressed(m_pressRow);
+    });
+}
+
+void RowsList::relayout()
+{
+    m_delegate->setRowWidth(std::max(viewport()->width(), m_rowsWidth));
+    scheduleDelayedItemsLayout();
+}
+
+void RowsList::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    relayout();
+}
+
+void RowsList::fitRows(const QString& folder)
+{
+    const QList<FileRow>& rows = m_model->rows();
+    const auto key =
+        std::make_tuple(folder, rows.size(), rows.isEmpty() ? QString() : rows.last().path());
+    if (m_rowsWidthKey == key)
+        return;
+    m_rowsWidthKey = key;
+    // Measuring every name of a 100,000-row folder with the text engine
+    // takes most of a second. Each name's width is first estimated from
+    // cached per-character advances; only the widest estimates are measured.
+    const QFontMetrics metrics(ThemeController::current().text.bodyLarge.font());
+    std::vector<qint16> advance(0x10000, -1);
+    std::vector<std::pair<int, const QString*>> estimates;
+    estimates.reserve(rows.size());
+    for (const FileRow& row : rows) {
+        int sum = 0;
+        for (QChar c : row.entry.name) {
+            qint16& a = advance[c.unicode()];
+            if (a < 0)
+                a = qint16(std::clamp(metrics.horizontalAdvance(c), 0, 1000));
+            sum += a;
+        }
+        estimates.emplace_back(sum, &row.entry.name);
+    }
+    // Kerning and shaping move a width by a few pixels only, so the widest
+    // name is among the widest estimates.
+    constexpr size_t kMeasured = 64;
+    const size_t measured = std::min(kMeasured, estimates.size());
+    std::partial_sort(estimates.begin(), estimates.begin() + qsizetype(measured), estimates.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(*estimates[i].second));
+    m_rowsWidth = FilesPanes::rowsWidth(int(widest * TextSize::scaleOf(this)));
+    relayout();
+}
+
+bool RowsList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != viewport())
+        return QListView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = indexAt(mouse->position().toPoint());
+        m_pressRow = index.isValid() && mouse->button() == Qt::LeftButton ? index.row() : -1;
+        m_pressOnTick =
+            index.isValid() &&
+            FileRowDelegate::tickRect(visualRect(index)).contains(mouse->position().toPoint());
+        m_longPressed = false;
+        if (m_pressRow >= 0)
+            m_longPress->start();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        m_longPress->stop();
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = indexAt(mouse->position().toPoint());
+        const int pressed = std::exchange(m_pressRow, -1);
+        if (!m_longPressed && index.isValid() && index.row() == pressed)
+            Q_EMIT tapped(pressed, m_pressOnTick);
+        break;
+    }
+    default:
+        break;
+    }
+    // The list goes on to handle the press itself: a tap is only heard here.
+    return false;
+}
+
+} // namespace norvo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <tuple>
+
+#include <QListView>
+#include <QString>
+
+class QTimer;
+
+namespace norvo {
+
+class FileRowDelegate;
+class FilesModel;
+
+/**
+ * @brief The Files rows' list: every row as wide as the widest name needs, at
+ * least as wide as the view, and a press on a row read as a tap or, held, a
+ * long press.
+ */
+class RowsList : public QListView
+{
+    Q_OBJECT
+public:
+    static constexpr int kLongPressMs = 500;
+
+    explicit RowsList(FilesModel* model, QWidget* parent = nullptr);
+
+    // The width rows are laid out at (0 before anything is measured).
+    int rowsWidth() const { return m_rowsWidth; }
+    // Measures the model's names again unless the rows of `folder` are those
+    // measured last, and lays the rows out at the widest.
+    void fitRows(const QString& folder);
+
+Q_SIGNALS:
+    // A press and release on the same row without a long press between.
+    void tapped(int row, bool onTickBox);
+    void longPressed(int row);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void relayout();
+
+    FilesModel* m_model;
+    FileRowDelegate* m_delegate;
+    int m_rowsWidth = 0;
+    std::optional<std::tuple<QString, qsizetype, QString>> m_rowsWidthKey;
+
+    // A press on a row: which row, whether on its tick box, and whether a
+    // long press took it.
+    int m_pressRow = -1;
+    bool m_pressOnTick = false;
+    bool m_longPressed = false;
+    QTimer* m_longPress;
+};
+
+} // namespace norvo
