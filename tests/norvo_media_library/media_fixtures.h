@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include <QColor>
 #include <QDateTime>
@@ -48,8 +49,10 @@ inline QString makeClip(const QString& path, int width, int height, double secon
                   QStringLiteral("mpeg4"), path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
         ffmpeg.exitCode() != 0)
-        throw std::runtime_error("ffmpeg could not make a test clip: " +
-                                 ffmpeg.readAll().toStdString());
+        throw std::runtime_error("ffmpeg could not make a test clip (" +
+                                 ffmpeg.errorString().toStdString() + ", exit code " +
+                                 std::to_string(ffmpeg.exitCode()) +
+                                 "): " + ffmpeg.readAll().toStdString());
     return path;
 }
 

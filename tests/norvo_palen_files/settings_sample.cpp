@@ -1,7 +1,10 @@
 // Renders the settings page, the time picker and the Photo Filer tab in both
 // brightnesses to PNG files, for a look by eye:
 // files_settings_sample <output folder> [icon font file]
+#include <functional>
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,9 +29,24 @@ using namespace norvo;
 
 namespace {
 
-void settle(int ms = 100)
+// Runs events until what the next picture should show is there (the events
+// after it, layouts and first frames, too); false when it never came.
+bool settle(const std::function<bool()>& shown)
 {
-    QTest::qWait(ms);
+    const QDeadlineTimer deadline(5000);
+    while (!shown()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+bool topIs(const Navigator& navigator, Route::Kind kind)
+{
+    const Route* top = navigator.top();
+    return top && top->kind() == kind && top->widget() && top->widget()->isVisible();
 }
 
 } // namespace
@@ -58,26 +76,39 @@ int main(int argc, char** argv)
         navigator.resize(720, 900);
         navigator.pushPage([&filer] { return new PhotoFilerTab(filer); });
         navigator.show();
-        settle();
+        if (!settle([&] { return topIs(navigator, Route::Kind::page); }))
+            return 1;
         navigator.grab().save(out + QStringLiteral("/filer_tab_") + name + QStringLiteral(".png"));
 
         navigator.pushPage([&filer, &settings] { return new StorageSettingsPage(filer, settings); });
         auto* page = qobject_cast<StorageSettingsPage*>(navigator.top()->widget());
-        settle();
+        if (!page || !settle([&] { return page->isVisible(); }))
+            return 1;
         for (const char* key : {StorageSettingsPage::kFilesCard, StorageSettingsPage::kFilerCard,
                                 StorageSettingsPage::kTrashCard}) {
             NorvoFoldCard* card = page->card(QString::fromLatin1(key));
             if (!card->isOpen())
                 QTest::mouseClick(card->panel()->header(), Qt::LeftButton);
         }
-        settle(300);
+        const bool allOpen = settle([page] {
+            for (const char* key :
+                 {StorageSettingsPage::kFilesCard, StorageSettingsPage::kFilerCard,
+                  StorageSettingsPage::kTrashCard})
+                if (!page->card(QString::fromLatin1(key))->isOpen())
+                    return false;
+            return true;
+        });
+        if (!allOpen)
+            return 1;
         navigator.grab().save(out + QStringLiteral("/settings_") + name + QStringLiteral(".png"));
 
         auto picking = pickTimeOfDay(page, QTime(20, 0));
-        settle(300);
+        if (!settle([&] { return topIs(navigator, Route::Kind::dialog); }))
+            return 1;
         navigator.grab().save(out + QStringLiteral("/time_picker_") + name + QStringLiteral(".png"));
         navigator.pop();
-        settle();
+        if (!settle([&] { return topIs(navigator, Route::Kind::page); }))
+            return 1;
     }
     return 0;
 }

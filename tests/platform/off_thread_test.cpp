@@ -1,8 +1,8 @@
 #include <stdexcept>
 
 #include <QObject>
+#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 using namespace norvo;
 using norvo::test::runSync;
-using norvo::test::waitUntil;
+using norvo::test::waitUntilQuiet;
 
 namespace {
 
@@ -46,16 +46,28 @@ TEST(OffThreadThen, GivesTheResultToALivingGuardAndNothingToAGoneOne)
     int heardByAlive = 0;
     bool heardByGone = false;
     std::atomic<bool> goneWorkRan = false;
+    // The work waits for the guard to go: work done before the wait for it
+    // began would be answered on the spot, while the guard still lived.
+    QSemaphore gate;
     offThreadThen(
-        alive.get(), [] { return 42; }, [&](int v) { heardByAlive = v; }, QStringLiteral("test"));
+        alive.get(),
+        [&] {
+            gate.acquire();
+            return 42;
+        },
+        [&](int v) { heardByAlive = v; }, QStringLiteral("test"));
     offThreadThen(
-        gone.get(), [&] { goneWorkRan = true; }, [&] { heardByGone = true; },
-        QStringLiteral("test"));
-    // Answers come back through this thread's events, none of which has run yet.
+        gone.get(),
+        [&] {
+            gate.acquire();
+            goneWorkRan = true;
+        },
+        [&] { heardByGone = true; }, QStringLiteral("test"));
     gone.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    ASSERT_TRUE(waitUntil([&] { return heardByAlive == 42; }));
-    QCoreApplication::processEvents();
+    gate.release(2);
+    // Both answers have come back through this thread's events by then.
+    ASSERT_TRUE(waitUntilQuiet());
+    EXPECT_EQ(heardByAlive, 42);
     EXPECT_TRUE(goneWorkRan);
     EXPECT_FALSE(heardByGone);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 
 #include <QCoroTask>
 
@@ -58,6 +61,40 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
     return true;
+}
+
+// Runs the event loop until every event posted to this thread before the call
+// has been handled. Posted events are handled in order, so whatever was queued
+// by then (a queued signal, a zero-time timer, the answer of a finished
+// future) has had its turn: a test that shows something did NOT happen waits
+// for this rather than for a time. What those events post in turn comes after
+// the mark.
+inline bool handlePosted(std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    // Shared: the mark may outlive a wait that gave up.
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return waitUntil([&] { return *reached; }, timeout);
+}
+
+// Runs the event loop until the global thread pool is idle and what it posted
+// here has been handled, as often as it takes for both to hold at once. A
+// chain going back and forth between the pool and this thread (a read off the
+// thread, its answer here, a conversion off it again) has then run to its end.
+inline bool waitUntilQuiet(std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const QDeadlineTimer deadline(timeout);
+    const auto left = [&] {
+        return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+    };
+    const auto idle = [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; };
+    for (;;) {
+        if (!waitUntil(idle, left()) || !handlePosted(left()))
+            return false;
+        if (idle())
+            return true;
+    }
 }
 
 } // namespace norvo::test

@@ -6,15 +6,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFuture>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
+#include <QPromise>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
-#include <QCoroTimer>
+#include <QCoroFuture>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,20 @@ public:
     explicit CountingLibrary(MediaLibrary& real) : m_real(real) {}
 
     QStringList asked;
-    bool holding = false;
+    int unanswered = 0;
+
+    // Thumbnails asked for from now on wait until `release`.
+    void hold()
+    {
+        m_gate = std::make_shared<QPromise<void>>();
+        m_gate->start();
+    }
+    void release()
+    {
+        if (m_gate)
+            m_gate->finish();
+        m_gate.reset();
+    }
 
     QCoro::Task<QList<LibraryItem>> everything() override
     {
@@ -64,15 +78,17 @@ public:
     {
         asked.append(item.id);
         sizes.append(size);
-        QPointer<CountingLibrary> self(this);
-        while (self && self->holding) {
-            QTimer tick;
-            tick.setSingleShot(true);
-            tick.start(5ms);
-            co_await tick;
+        // Counted until the request ends, however it ends (its asker gone too).
+        ++unanswered;
+        struct Ended
+        {
+            int& count;
+            ~Ended() { --count; }
+        } ended{unanswered};
+        if (m_gate) {
+            QFuture<void> opened = m_gate->future();
+            co_await opened;
         }
-        if (!self)
-            co_return std::nullopt;
         auto making = m_real.thumbnail(std::move(item), size);
         co_return co_await std::move(making);
     }
@@ -96,6 +112,7 @@ public:
 
 private:
     MediaLibrary& m_real;
+    std::shared_ptr<QPromise<void>> m_gate;
 };
 
 class FilerGridTest : public testing::Test
@@ -125,8 +142,8 @@ protected:
         window.reset();
         // Answers held back by a test are let go, so that every thumbnail
         // request ends before the library does.
-        library.holding = false;
-        QTest::qWait(100);
+        library.release();
+        EXPECT_TRUE(waitUntil([&] { return library.unanswered == 0; }, 10s));
         MediaLibrary::setInstance(nullptr);
         runSync(prefs.flush());
         m_theme.reset();
@@ -347,9 +364,11 @@ TEST_P(FilerGridKindTest, ActionsAndMenuFollowTheKindOfGrid)
                                            : (QStringList{QStringLiteral("View"), QStringLiteral("File"),
                                                           QStringLiteral("Delete")}));
 
-    // The decision shows at once: the filer's notice redraws the grid without the tile.
+    // The decision shows at once: as soon as the menu's answer is in, the
+    // filer's notice has redrawn the grid without the tile.
     choose(sheet, filedView ? QStringLiteral("Back to Unfiled") : QStringLiteral("File"));
-    ASSERT_TRUE(waitUntil([page] { return page->grid()->model()->rowCount() == 1; }, 1s));
+    ASSERT_TRUE(test::handlePosted());
+    ASSERT_EQ(page->grid()->model()->rowCount(), 1);
     EXPECT_EQ(tileIndex(page, 0).data(Qt::DisplayRole).toString(), QStringLiteral("a.png"));
     EXPECT_EQ(page->barText(), QString(page->title() + QStringLiteral(" (1)")));
     EXPECT_EQ(filer.filed().contains(itemNamed(QStringLiteral("b.png")).id), !filedView);
@@ -459,7 +478,7 @@ TEST_F(FilerGridTest, ALongPressStartsSelectingAndDeselectingTheOnlyOneEndsIt)
 
     longPressTile(page, 1);
     // The release that ends the long press is not also a tap.
-    QApplication::processEvents();
+    ASSERT_TRUE(test::handlePosted());
     EXPECT_TRUE(page->isSelecting());
     EXPECT_TRUE(selected(page, 1));
     EXPECT_FALSE(selected(page, 0));
@@ -630,7 +649,7 @@ TEST_P(FilerGridColumnsTest, SquareTilesFillTheWidthWithFourPixelGaps)
     test::makeClip(dir.path(QStringLiteral("v.mp4")), 64, 48);
     loadFiler();
     resizeWindow(c.width, 700);
-    library.holding = true;
+    library.hold();
     FilerGridPage* page = openGrid();
     const int count = page->grid()->model()->rowCount();
     ASSERT_EQ(count, 15);
@@ -666,14 +685,16 @@ TEST_P(FilerGridColumnsTest, SquareTilesFillTheWidthWithFourPixelGaps)
     EXPECT_GT(pixelsNear(shot, badge, Qt::white), 20);
     EXPECT_EQ(pixelsNear(shot, tileRect(page, clip == 0 ? 1 : 0), Qt::white), 0);
 
-    library.holding = false;
+    library.release();
     ASSERT_TRUE(waitUntil([&] { return tileIndex(page, 0).data(FilerGridPage::ThumbnailRole).isValid(); }));
     EXPECT_TRUE(near(pixel(page, tileRect(page, 0).center()), kPictureColour));
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, FilerGridColumnsTest, testing::Values(ColumnsCase{400, 3}, ColumnsCase{1000, 6}),
+INSTANTIATE_TEST_SUITE_P(Widths, FilerGridColumnsTest,
+                         testing::Values(ColumnsCase{400, 3}, ColumnsCase{1000, 6}),
                          [](const testing::TestParamInfo<ColumnsCase>& info) {
-                             return "Width" + std::to_string(info.param.width);
+                             return std::string(info.param.width < 800 ? "Narrow" : "Wide") +
+                                    "WindowHolds" + std::to_string(info.param.columns) + "Columns";
                          });
 
 TEST_F(FilerGridTest, ThumbnailsAreAskedForTheVisibleTilesOnly)
@@ -705,8 +726,16 @@ TEST_F(FilerGridTest, ThumbnailsAreAskedForTheVisibleTilesOnly)
         return true;
     }));
     EXPECT_TRUE(near(pixel(page, tileRect(page, columns + 1).center()), kPictureColour));
-    // ...and no more than a row either side of them is asked for.
-    QTest::qWait(100);
+    // ...and no more than a row either side of them is asked for. The row
+    // below the screen is asked for last: once its pictures are in, every ask
+    // for this view has been made.
+    ASSERT_TRUE(waitUntil([&] {
+        for (int row = onScreen; row < onScreen + columns; ++row) {
+            if (!tileIndex(page, row).data(FilerGridPage::ThumbnailRole).isValid())
+                return false;
+        }
+        return true;
+    }));
     EXPECT_GE(library.asked.size(), onScreen);
     EXPECT_LE(library.asked.size(), onScreen + 2 * columns);
     EXPECT_EQ(library.asked.size(), QSet<QString>(library.asked.begin(), library.asked.end()).size());
@@ -753,7 +782,7 @@ TEST_F(FilerGridTest, TheSelectionMarkIsARingUntilChosenThenADimmedCheck)
     picture(QStringLiteral("a.png"));
     picture(QStringLiteral("b.png"));
     loadFiler();
-    library.holding = true;
+    library.hold();
     FilerGridPage* page = openGrid();
     longPressTile(page, 0);
     const QImage shot = page->grid()->viewport()->grab().toImage();

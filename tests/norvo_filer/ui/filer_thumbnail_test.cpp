@@ -112,7 +112,9 @@ TEST_F(FilerThumbnailTest, AnAnswerForAnItemShownEarlierIsDropped)
     // The red answer comes last, and is dropped.
     counting->releaseThumbnail(red.id);
     ASSERT_TRUE(test::waitUntil([&] { return counting->answered == 2; }, 10s));
-    QCoreApplication::processEvents();
+    // Whatever the late answer could have set going (a decode off the UI
+    // thread, then its result here) has run its course.
+    ASSERT_TRUE(test::waitUntilQuiet());
     EXPECT_EQ(loaded.count(), 1);
     EXPECT_TRUE(test::near(test::colourAt(&thumbnail, {40, 30}), QColor(30, 30, 220)));
 }

@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 
 struct TimeCase
 {
+    const char* name;
     qint64 ms;
     const char* text;
 
@@ -34,13 +35,20 @@ TEST_P(FilerVideoTimeTest, WritesMinutesAndSecondsAndHoursFromOneHourOn)
     EXPECT_EQ(FilerVideo::fmt(GetParam().ms), QString::fromLatin1(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FilerVideoTimeTest,
-    ::testing::Values(TimeCase{75'000, "01:15"}, TimeCase{3'725'000, "1:02:05"},
-                      // Whole seconds only: 59.9 s is still 59.
-                      TimeCase{59'900, "00:59"}, TimeCase{3'605'000, "1:00:05"},
-                      TimeCase{0, "00:00"}, TimeCase{999, "00:00"}, TimeCase{3'599'999, "59:59"},
-                      TimeCase{3'600'000, "1:00:00"}, TimeCase{36'000'000, "10:00:00"}));
+INSTANTIATE_TEST_SUITE_P(Cases, FilerVideoTimeTest,
+                         ::testing::Values(TimeCase{"MinutesAndSeconds", 75'000, "01:15"},
+                                           TimeCase{"HoursMinutesAndSeconds", 3'725'000, "1:02:05"},
+                                           // Whole seconds only: 59.9 s is still 59.
+                                           TimeCase{"APartSecondIsDropped", 59'900, "00:59"},
+                                           TimeCase{"NoMinutesPastTheHour", 3'605'000, "1:00:05"},
+                                           TimeCase{"Nothing", 0, "00:00"},
+                                           TimeCase{"UnderASecond", 999, "00:00"},
+                                           TimeCase{"JustUnderAnHour", 3'599'999, "59:59"},
+                                           TimeCase{"AnHourExactly", 3'600'000, "1:00:00"},
+                                           TimeCase{"TenHours", 36'000'000, "10:00:00"}),
+                         [](const ::testing::TestParamInfo<TimeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 /**
  * A factory over the real player plug-in that keeps track of the players it
@@ -54,6 +62,7 @@ public:
         int alive = 0;
         int made = 0;
         std::function<void()> onOpen;
+        QList<qint64> seeks;
     };
 
     WatchedPlayers(VideoPlayerFactory& real, std::shared_ptr<Watch> watch)
@@ -87,7 +96,11 @@ private:
         void play() override { m_real->play(); }
         void pause() override { m_real->pause(); }
         void stop() override { m_real->stop(); }
-        void seek(qint64 ms) override { m_real->seek(ms); }
+        void seek(qint64 ms) override
+        {
+            m_watch->seeks.append(ms);
+            m_real->seek(ms);
+        }
         void setVolume(double v) override { m_real->setVolume(v); }
         void setLooping(bool l) override { m_real->setLooping(l); }
         bool isReady() const override { return m_real->isReady(); }
@@ -218,6 +231,7 @@ TEST_F(FilerVideoTest, StartsMutedAndLoopingAndTheMuteButtonOffersSound)
 
 TEST_F(FilerVideoTest, DraggingTheSeekBarPausesFollowsTheThumbAndLettingGoSeeksAndPlays)
 {
+    auto watch = watchPlayers();
     auto video = make(itemOf(QStringLiteral("clip.mp4")));
     ASSERT_TRUE(test::waitUntil([&] { return ready(*video); }, 20s));
     VideoPlayer* player = video->player();
@@ -243,15 +257,13 @@ TEST_F(FilerVideoTest, DraggingTheSeekBarPausesFollowsTheThumbAndLettingGoSeeksA
     EXPECT_EQ(video->positionText(), FilerVideo::fmt(std::llround(0.5 * duration)));
     EXPECT_FALSE(player->isPlaying());
 
+    watch->seeks.clear();
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, y));
+    // Where it was let go, not where playing has got to since: that depends
+    // on how quick the machine is.
+    ASSERT_EQ(watch->seeks.size(), 1);
+    EXPECT_NEAR(double(watch->seeks.first()), 0.5 * double(duration), 0.02 * double(duration));
     ASSERT_TRUE(test::waitUntil([&] { return player->isPlaying(); }, 5s));
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            const qint64 at = player->positionMs();
-            return at >= duration / 2 - 300 && at <= duration / 2 + 1500;
-        },
-        5s))
-        << player->positionMs();
     EXPECT_EQ(video->playButton()->toolTip(), QStringLiteral("Pause"));
 }
 

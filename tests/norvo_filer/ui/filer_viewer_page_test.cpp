@@ -248,9 +248,14 @@ TEST_P(FilerViewerActionsTest, CopyIsOfferedForPhotosOnly)
     EXPECT_TRUE(page->shareButton()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FilerViewerActionsTest,
-                         ::testing::Values(Actions{"photo.jpg", {"Copy", "Share", "Show hints"}},
-                                           Actions{"clip.mp4", {"Share", "Show hints"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilerViewerActionsTest,
+    ::testing::Values(Actions{"photo.jpg", {"Copy", "Share", "Show hints"}},
+                      Actions{"clip.mp4", {"Share", "Show hints"}}),
+    [](const ::testing::TestParamInfo<Actions>& info) {
+        return QString::fromLatin1(info.param.file).endsWith(QLatin1String(".mp4")) ? "AVideo"
+                                                                                    : "APhoto";
+    });
 
 TEST_F(FilerViewerPageTest, AVideoPlaysInlineWholeInsideTheArea)
 {
@@ -362,8 +367,10 @@ TEST_F(FilerViewerPageTest, NoMessageOnceThePageIsClosed)
     ASSERT_FALSE(watched);
     gated.releaseFile(item.id);
     ASSERT_TRUE(test::waitUntil([&] { return gated.filesAnswered == 1; }));
-
-    EXPECT_FALSE(test::waitUntil([] { return !NotificationBar::lastMessage().isEmpty(); }, 1000ms))
+    // The copy's every step (the read and the conversion off the UI thread,
+    // their results here) has had its turn: a message would be there by now.
+    ASSERT_TRUE(test::waitUntilQuiet());
+    EXPECT_TRUE(NotificationBar::lastMessage().isEmpty())
         << NotificationBar::lastMessage().toStdString();
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
     // The library outlives its answers.

@@ -1,5 +1,7 @@
+#include <cctype>
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,6 +41,7 @@
 namespace norvo {
 namespace {
 
+using test::handlePosted;
 using test::runSync;
 using test::waitUntil;
 
@@ -300,8 +303,19 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"right just wider than tall files", {110, 109}, false, Outcome::filed},
         DragCase{"down with nothing to undo springs back", {0, 120}, false, Outcome::stays},
         DragCase{"down after a step undoes it", {0, 120}, true, Outcome::undone}),
+    // Named by what the drag does: "left and a little down deletes" is LeftAndALittleDownDeletes.
     [](const testing::TestParamInfo<DragCase>& info) {
-        return "case" + std::to_string(info.index);
+        std::string name;
+        bool wordStart = true;
+        for (const char* c = info.param.what; *c; ++c) {
+            if (*c == ' ') {
+                wordStart = true;
+                continue;
+            }
+            name += wordStart ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            wordStart = false;
+        }
+        return name;
     });
 
 TEST_F(PhotoFilerPageTest, WhileDraggingTheCardShowsWhatLettingGoWouldDo)
@@ -495,7 +509,8 @@ TEST_F(PhotoFilerPageTest, AnEmptyDailyQueueSaysNothingNewAndStillCountsAsTheDay
     // Made but never shown: no frame, so no review yet.
     {
         PhotoFilerPage unseen(QStringLiteral("Photo Filer"), {}, filer, true);
-        QTest::qWait(50);
+        // Whatever the making of it queued has run.
+        ASSERT_TRUE(handlePosted());
         EXPECT_EQ(filer.reviewedDay(), QString());
     }
     PhotoFilerPage* page = open({}, true);
@@ -513,7 +528,9 @@ TEST_F(PhotoFilerPageTest, AnEmptyListFromTheGridSaysNothingHereAndLeavesTheDayO
     // An empty list is the list: the daily queue does not stand in for it.
     PhotoFilerPage* page = open([] { return QList<LibraryItem>(); });
     EXPECT_EQ(doneText(page), QStringLiteral("Nothing here."));
-    QTest::qWait(50);
+    // A frame is on screen, and what it queued has run.
+    page->repaint();
+    ASSERT_TRUE(handlePosted());
     EXPECT_EQ(filer.reviewedDay(), QString());
 }
 
@@ -604,7 +621,7 @@ TEST_F(PhotoFilerPageTest, AVideosButtonsKeepTheirTapsButADragFromThemStillMoves
         pointer.releaseAt({});
     }
     EXPECT_TRUE(waitUntil([&] { return !video->player()->isPlaying(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(handlePosted()); // what the tap queued has run
     EXPECT_EQ(navigator.top()->widget(), page);
 
     // A drag that starts on it moves the card, and the button does not click.
@@ -708,7 +725,7 @@ TEST_F(PhotoFilerPageTest, ALongPressOffersEditAndShareAndATapOpensTheViewer)
     EXPECT_EQ(navigator.routes().size(), 3u);
     // Dismissing the menu decides nothing, and the release after the long press is no tap.
     navigator.pop();
-    QTest::qWait(20);
+    ASSERT_TRUE(handlePosted()); // the menu's empty answer has reached the page
     EXPECT_EQ(navigator.top()->widget(), page);
     EXPECT_EQ(page->position(), 0);
     // The arrow keys work again once the menu is gone.

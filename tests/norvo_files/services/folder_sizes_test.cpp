@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,12 @@
 #include "platform/platform_folders.h"
 #include "scratch.h"
 #include "support/run_sync.h"
+#include "support/timed_look.h"
 
 using namespace norvo;
 using norvo::test::runSync;
 using norvo::test::Scratch;
+using norvo::test::TimedLook;
 using norvo::test::waitUntil;
 
 namespace {
@@ -56,14 +59,36 @@ TEST_F(FolderSizesTest, SavedTotalsComeBackInTheOrderTheyArrived)
     EXPECT_EQ(FolderSizes::entries(), expected);
 }
 
+// A look 1.8 s after a change is due before the save, which a coarse
+// two-second timer makes at most 5% early.
 TEST_F(FolderSizesTest, SavesTwoSecondsAfterTheLastChange)
 {
+    using namespace std::chrono_literals;
     runSync(FolderSizes::load());
+    // Whether the file was written: a save already begun finishes first.
+    const auto written = [] {
+        QThreadPool::globalInstance()->waitForDone(5000);
+        return QFile::exists(FolderSizes::file());
+    };
+    TimedLook<bool> secondLook(written);
+    TimedLook<bool> firstLook([&] {
+        const bool seen = written();
+        secondLook.start(1800ms);
+        FolderSizes::put("/two", {2, 1}); // a later change: the wait starts again
+        return seen;
+    });
+    firstLook.start(1800ms);
     FolderSizes::put("/one", {1, 1});
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(waitUntil([] { return QFile::exists(FolderSizes::file()); }, std::chrono::seconds(5)));
-    EXPECT_GE(clock.elapsed(), 1900);
+
+    ASSERT_TRUE(waitUntil([&] { return secondLook.seen() && QFile::exists(FolderSizes::file()); },
+                          std::chrono::seconds(10)));
+    EXPECT_EQ(firstLook.seen(), false);
+    EXPECT_EQ(secondLook.seen(), false);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    QFile saved(FolderSizes::file());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const InsideTotals expected = {{"/one", {1, 1}}, {"/two", {2, 1}}};
+    EXPECT_EQ(FolderSizes::decode(saved.readAll()), expected);
 }
 
 TEST_F(FolderSizesTest, ReadsLenientlyMemberByMember)

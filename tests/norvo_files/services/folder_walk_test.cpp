@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -111,8 +110,9 @@ TEST(ProgressThrottle, LetsOneMessageThroughPerQuarterSecond)
     }
 }
 
-// The limit is shortened so that a walk of a small tree spans several
-// intervals; the gaps between messages must still respect it.
+// The walk's clock is the test's: it reads it once per folder, and each
+// reading is 4 ms after the one before. With a 10 ms limit every third
+// folder's totals go out, however quick or slow the disk and the machine are.
 TEST(WalkFolder, ProgressArrivesOnTheCallingThreadNoMoreOftenThanTheLimit)
 {
     Scratch dir;
@@ -121,22 +121,40 @@ TEST(WalkFolder, ProgressArrivesOnTheCallingThreadNoMoreOftenThanTheLimit)
             dir.file(QByteArray("d") + QByteArray::number(f % 17) + "/f" + QByteArray::number(f) +
                          "/" + QByteArray::number(i),
                      i);
-    setWalkProgressIntervalForTesting(10'000);
-    QList<QPair<qint64, FolderTotals>> sent;
+    constexpr int kFolders = 1 + 17 + 300;
+    constexpr qint64 kStep = 4'000;
+    struct TestClock
+    {
+        TestClock()
+        {
+            setWalkProgressIntervalForTesting(10'000);
+            setWalkClockForTesting([this] { return readings += kStep; });
+        }
+        ~TestClock()
+        {
+            setWalkClockForTesting({});
+            setWalkProgressIntervalForTesting(250'000);
+        }
+        qint64 readings = 0; // only ever read by one walking thread at a time
+    } clock;
+
+    QList<FolderTotals> sent;
     const FolderTotals total = runSync(FileBrowser::folderSize(dir.path(), {}, [&](FolderTotals t) {
         EXPECT_EQ(QThread::currentThread(), qApp->thread());
-        sent.append({0, t});
+        sent.append(t);
     }));
-    const QList<qint64> stamps = walkProgressStampsForTesting();
-    setWalkProgressIntervalForTesting(250'000);
     EXPECT_EQ(total, (FolderTotals{300 * 190, 6000}));
-    ASSERT_GE(sent.size(), 2) << "the walk was too quick to send progress";
-    ASSERT_EQ(stamps.size(), sent.size()); // every message sent was delivered
-    EXPECT_GE(stamps[0], 10'000);         // none before the first interval
-    for (qsizetype i = 1; i < stamps.size(); ++i) {
-        EXPECT_GE(stamps[i] - stamps[i - 1], 10'000);
-        EXPECT_GE(sent[i].second.files, sent[i - 1].second.files);
-        EXPECT_LE(sent[i].second.files, total.files);
+    EXPECT_EQ(clock.readings, kFolders * kStep);
+
+    QList<qint64> expected;
+    for (qint64 at = 3 * kStep; at <= kFolders * kStep; at += 3 * kStep)
+        expected.append(at);
+    EXPECT_EQ(walkProgressStampsForTesting(), expected);
+    ASSERT_EQ(sent.size(), expected.size()); // every message sent was delivered
+    for (qsizetype i = 1; i < sent.size(); ++i) {
+        EXPECT_GE(sent[i].files, sent[i - 1].files);
+        EXPECT_GE(sent[i].bytes, sent[i - 1].bytes);
+        EXPECT_LE(sent[i].files, total.files);
     }
 }
 

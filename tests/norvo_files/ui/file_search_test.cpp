@@ -1,11 +1,12 @@
-#include <QElapsedTimer>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include "files_ui_fixture.h"
+#include "norvo_files/services/file_search.h"
 #include "norvo_files/ui/file_search.h"
 #include "norvo_files/ui/files_view.h"
+#include "support/timed_look.h"
 
 using namespace norvo;
 using namespace norvo::test;
@@ -79,12 +80,13 @@ TEST_F(FileSearchTest, TypingIsDebouncedIntoOneSearchForTheLastText)
     auto view = openView();
     int resets = 0;
     QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QElapsedTimer typed;
+    // Due just before the search, so it looks first however busy the machine is.
+    TimedLook<bool> justBefore([&] { return view->showsFound(); });
+    justBefore.start(std::chrono::milliseconds(FileSearch::kDebounceMs - 10));
     view->setQuery("re");
     view->setQuery("rep");
-    typed.start();
     ASSERT_TRUE(waitUntil([&] { return view->showsFound(); }));
-    EXPECT_GE(typed.elapsed(), FileSearch::kDebounceMs - 10);
+    EXPECT_EQ(justBefore.seen(), false);
     ASSERT_TRUE(done(*view));
     EXPECT_EQ(rowNames(*view->model()), QStringList({"report.txt"}));
     EXPECT_EQ(resets, 2); // emptied when the one search started, filled when it ended

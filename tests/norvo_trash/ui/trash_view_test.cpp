@@ -18,6 +18,7 @@
 #include "support/test_dir.h"
 
 using namespace norvo;
+using norvo::test::handlePosted;
 using norvo::test::runSync;
 using norvo::test::TestDir;
 using norvo::test::waitUntil;
@@ -223,13 +224,13 @@ TEST_F(TrashViewTest, PullingTheListDownPastItsTopReloads)
         QCoreApplication::sendEvent(viewport, &wheel);
     };
     wheelUp(120);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(handlePosted());
     EXPECT_EQ(source.asked, before) << "one notch is not yet a pull";
     wheelUp(120);
     ASSERT_TRUE(waitUntil([&] { return source.asked == before + 1; }));
     wheelUp(-120);
     wheelUp(120);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(handlePosted());
     EXPECT_EQ(source.asked, before + 1) << "scrolling down starts the pull over";
 }
 

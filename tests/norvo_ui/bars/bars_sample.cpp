@@ -1,6 +1,9 @@
 // Renders the bars in both brightnesses to PNG files, for a look by eye:
 // norvo_bars_sample <output folder> [icon font file]
+#include <cstdio>
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -158,10 +161,21 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         if (bar && bar->moreButton())
             QTest::mouseClick(bar->moreButton(), Qt::LeftButton);
-        for (int i = 0; i < 20; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(10);
+        // The menu opens over the page on the stack; its layout follows in
+        // the events after that.
+        const QDeadlineTimer deadline(5000);
+        const auto menuShown = [&navigator] {
+            const Route* top = navigator.top();
+            return top && top->kind() == Route::Kind::popupMenu && top->widget() &&
+                   top->widget()->isVisible();
+        };
+        while (!menuShown() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        if (!menuShown()) {
+            std::fprintf(stderr, "the More menu did not open\n");
+            return 1;
         }
+        QApplication::processEvents();
         navigator.grab().save(out + QStringLiteral("/bars_more_") + name + QStringLiteral(".png"));
     }
     return 0;

@@ -107,8 +107,14 @@ TEST_F(DialogsGalleryTest, EveryModalPaintsTheThemeSurfaceInLightAndDark)
             ASSERT_NE(waitForOverlay(), nullptr);
             if (std::string(shot.name) == "ask_text_error") {
                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a/b"));
+                ASSERT_TRUE(waitUntil([&] {
+                    const auto* error =
+                        overlay()->findChild<QLabel*>(QStringLiteral("norvoFieldError"));
+                    return error && error->isVisible();
+                }));
             }
-            QTest::qWait(20);
+            // The layouts the opening (and the error line) asked for have run.
+            ASSERT_TRUE(handlePosted());
             const QImage image = window()->grab().toImage();
             image.save(QStringLiteral("%1/%2_%3.png").arg(folder, QLatin1String(shot.name),
                                                          dark ? QStringLiteral("dark") : QStringLiteral("light")));

@@ -76,8 +76,7 @@ protected:
     static void settle()
     {
         // Notifications are queued; let them and deferred deletions run.
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        EXPECT_TRUE(test::handlePosted());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QString topName() const { return navigator->top()->settings().name; }

@@ -19,7 +19,7 @@ TEST(AppThemeTest, LightAndDarkAreTheSeedSchemeOfTheirBrightness)
     EXPECT_EQ(light.text, dark.text);
 }
 
-TEST(AppThemeTest, TypeScaleFollowsThe2021Scale)
+TEST(AppThemeTest, EveryTextStyleHasItsSizeLineHeightAndWeight)
 {
     const TypeScale& t = AppTheme::light().text;
     struct Case

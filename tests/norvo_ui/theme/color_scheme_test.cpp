@@ -184,7 +184,10 @@ TEST_P(ColorSchemeTest, SurfacesStepAwayFromTheSurfaceInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightnesses, ColorSchemeTest,
-                         testing::Values(Brightness::light, Brightness::dark));
+                         testing::Values(Brightness::light, Brightness::dark),
+                         [](const testing::TestParamInfo<Brightness>& info) {
+                             return info.param == Brightness::light ? "Light" : "Dark";
+                         });
 
 TEST(ColorSchemeSeedTest, AnotherSeedGivesAnotherScheme)
 {

@@ -1,6 +1,5 @@
 #include <QDBusArgument>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -65,14 +64,26 @@ protected:
     std::unique_ptr<test::PrivateBus> bus;
 };
 
-TEST_F(PortalTest, BusWithoutPortalFallsBackToLightPromptly)
+TEST_F(PortalTest, BusWithoutPortalFallsBackToLight)
 {
-    QElapsedTimer timer;
-    timer.start();
     DesktopAppearance appearance(bus->appSide());
     EXPECT_EQ(appearance.brightness(), Brightness::light);
     EXPECT_FALSE(appearance.isKnown());
-    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+// Start-up must not hang on a portal that does not answer. This one answers
+// dark by itself only after ten seconds, far past any wait the app may make,
+// so an app that waited for it would come back dark.
+TEST_F(PortalTest, APortalThatDoesNotAnswerIsGivenUpOnAndTheLookStaysLight)
+{
+    test::FakePortal* portal = bus->servePortal(1, true);
+    portal->holdAnswers(std::chrono::seconds(10));
+    DesktopAppearance appearance(bus->appSide());
+    portal->release();
+    EXPECT_EQ(appearance.brightness(), Brightness::light);
+    EXPECT_FALSE(appearance.isKnown());
+    // It did ask: light is the fallback, not the result of never asking.
+    EXPECT_TRUE(test::waitUntil([&] { return portal->calls() == 1; }));
 }
 
 TEST_F(PortalTest, ReadsThePreferenceWithEitherMethod)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -29,10 +32,31 @@ public:
     void setScheme(uint scheme) { m_scheme = scheme; }
     int calls() const { return m_calls; }
 
+    /**
+     * Makes later calls wait for `release()` before answering, as a portal
+     * that hangs would; after `limit` each answers by itself, so a caller
+     * that waits that long gets an answer and shows that it waited.
+     */
+    void holdAnswers(std::chrono::milliseconds limit)
+    {
+        std::lock_guard guard(m_holdLock);
+        m_holding = true;
+        m_holdLimit = limit;
+    }
+    void release()
+    {
+        {
+            std::lock_guard guard(m_holdLock);
+            m_holding = false;
+        }
+        m_released.notify_all();
+    }
+
 public Q_SLOTS:
     QDBusVariant ReadOne(const QString& group, const QString& key)
     {
         ++m_calls;
+        waitWhileHeld();
         if (!m_hasReadOne) {
             sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method"));
             return {};
@@ -44,11 +68,19 @@ public Q_SLOTS:
     QDBusVariant Read(const QString& group, const QString& key)
     {
         ++m_calls;
+        waitWhileHeld();
         const QDBusVariant inner = answer(group, key);
         return QDBusVariant(QVariant::fromValue(inner));
     }
 
 private:
+    // Blocks the portal's own thread only: the test's thread stays free.
+    void waitWhileHeld()
+    {
+        std::unique_lock guard(m_holdLock);
+        m_released.wait_for(guard, m_holdLimit, [this] { return !m_holding; });
+    }
+
     QDBusVariant answer(const QString& group, const QString& key)
     {
         if (group != QLatin1String("org.freedesktop.appearance") ||
@@ -63,6 +95,10 @@ private:
     std::atomic<uint> m_scheme;
     bool m_hasReadOne;
     std::atomic<int> m_calls{0};
+    std::mutex m_holdLock;
+    std::condition_variable m_released;
+    bool m_holding = false;
+    std::chrono::milliseconds m_holdLimit{0};
 };
 
 /**

@@ -297,7 +297,10 @@ TEST_P(ThemeStyleTest, PopupsAreRoundedAndTooltipsWaitBriefly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightnesses, ThemeStyleTest,
-                         testing::Values(Brightness::light, Brightness::dark));
+                         testing::Values(Brightness::light, Brightness::dark),
+                         [](const testing::TestParamInfo<Brightness>& info) {
+                             return info.param == Brightness::light ? "Light" : "Dark";
+                         });
 
 } // namespace
 } // namespace norvo
