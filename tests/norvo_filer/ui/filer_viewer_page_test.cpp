@@ -246,6 +246,11 @@ TEST_P(FilerViewerActionsTest, CopyIsOfferedForPhotosOnly)
     EXPECT_EQ(labels, GetParam().labels);
     EXPECT_EQ(page->shareButton()->text(), QStringLiteral("Share"));
     EXPECT_TRUE(page->shareButton()->isVisible());
+    // A video's player finishes loading before the page goes, so that no
+    // media plug-in is still being loaded while the test process ends.
+    if (auto* video = qobject_cast<FilerVideo*>(page->picture()))
+        EXPECT_TRUE(
+            test::waitUntil([&] { return video->player() && video->player()->isReady(); }, 20s));
 }
 
 INSTANTIATE_TEST_SUITE_P(
