@@ -1,26 +1,29 @@
 #include "platform/preferences.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
 
+#include "platform/atomic_file.h"
 #include "platform/debug_log.h"
+#include "platform/file_system_error.h"
 #include "platform/platform_folders.h"
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <sys/stat.h>
 
 namespace norvo {
 
 namespace {
 
+const QString kLog = QStringLiteral("preferences");
 const QString kKind = QStringLiteral("kind");
 const QString kValue = QStringLiteral("value");
 
@@ -54,27 +57,6 @@ bool valueFits(Preferences::Kind kind, const QJsonValue& v)
     case Preferences::Kind::Int: return v.isDouble() && v.toDouble() == double(v.toInteger());
     }
     return false;
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        debugLog(QStringLiteral("preferences"), file.errorString() % QStringLiteral(": ") % path);
-        return false;
-    }
-    file.write(bytes);
-    file.flush();
-#ifdef Q_OS_UNIX
-    // The rename that commit() does is only as durable as the data under it.
-    ::fsync(file.handle());
-#endif
-    if (!file.commit()) {
-        debugLog(QStringLiteral("preferences"), file.errorString() % QStringLiteral(": ") % path);
-        return false;
-    }
-    return true;
 }
 
 std::unique_ptr<Preferences>& appStore()
@@ -121,23 +103,55 @@ void Preferences::ensureLoaded() const
     QFile file(m_path);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        debugLog(QStringLiteral("preferences"), file.errorString() % QStringLiteral(": ") % m_path);
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) ||
+        (bytes = file.readAll(), file.error() != QFile::NoError)) {
+        debugLog(kLog, file.errorString() % QStringLiteral(": ") % m_path);
+        // What it holds is unknown: a save would replace it with less.
+        m_found = Found::Unopenable;
         return;
     }
-    QJsonParseError error;
-    const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!doc.isObject()) {
-        debugLog(QStringLiteral("preferences"), error.errorString() % QStringLiteral(": ") % m_path);
+    QString error;
+    auto values = readValues(bytes, &error);
+    if (!values) {
+        debugLog(kLog, error % QStringLiteral(": ") % m_path);
+        // An empty file holds nothing to keep.
+        if (!bytes.isEmpty())
+            m_found = Found::Unreadable;
         return;
     }
-    const QJsonObject values = doc.object().value(QStringLiteral("values")).toObject();
-    for (auto it = values.begin(); it != values.end(); ++it) {
+    m_values = std::move(*values);
+}
+
+std::optional<QJsonObject> Preferences::readValues(const QByteArray& bytes, QString* error)
+{
+    QJsonParseError parse;
+    const auto doc = QJsonDocument::fromJson(bytes, &parse);
+    const QJsonValue values = doc.object().value(QStringLiteral("values"));
+    if (!doc.isObject() || !values.isObject()) {
+        if (error && parse.error != QJsonParseError::NoError)
+            *error = parse.errorString();
+        else if (error)
+            *error = doc.isObject() ? QStringLiteral("no object of values")
+                                    : QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    QJsonObject read;
+    const QJsonObject entries = values.toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
         const QJsonObject entry = it.value().toObject();
         const auto kind = kindFromName(entry.value(kKind).toString());
         if (kind && valueFits(*kind, entry.value(kValue)))
-            m_values.insert(it.key(), entry);
+            read.insert(it.key(), entry);
     }
+    return read;
+}
+
+QByteArray Preferences::fileBytes(const QJsonObject& values)
+{
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("format"), 1}, {QStringLiteral("values"), values}})
+        .toJson(QJsonDocument::Indented);
 }
 
 std::optional<QJsonValue> Preferences::valueOf(const QString& key, Kind kind) const
@@ -252,10 +266,47 @@ void Preferences::scheduleSave()
 void Preferences::startSave()
 {
     m_savePending = false;
-    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("format"), 1},
-                                                       {QStringLiteral("values"), m_values}})
-                                 .toJson(QJsonDocument::Indented);
-    m_lastSave = QtConcurrent::run(&m_writer, writeWhole, m_path, bytes);
+    m_lastSave =
+        QtConcurrent::run(&m_writer, [this, bytes = fileBytes(m_values)] { return save(bytes); });
+}
+
+bool Preferences::save(const QByteArray& bytes)
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    const QString notSaved = QStringLiteral("not saved: ");
+    if (m_found == Found::Unopenable) {
+        struct stat st;
+        if (::lstat(native.constData(), &st) == 0) {
+            debugLog(kLog,
+                     notSaved % QStringLiteral("the file there could not be read: ") % m_path);
+            return false;
+        }
+        m_found = Found::Usable; // gone since: nothing left to lose
+    }
+    if (m_found == Found::Unreadable) {
+        // Once: the file written next is one this store can read.
+        const QByteArray aside = keepAside(native);
+        const int code = errno;
+        if (!aside.isEmpty()) {
+            debugLog(kLog, QStringLiteral("the file could not be read and is kept as ") %
+                               QFile::decodeName(aside));
+        } else if (code != ENOENT) {
+            debugLog(kLog,
+                     notSaved % QStringLiteral("the file there could not be read, nor kept ") %
+                         QStringLiteral("aside (") % QString::fromLocal8Bit(std::strerror(code)) %
+                         QStringLiteral("): ") % m_path);
+            return false;
+        }
+        m_found = Found::Usable;
+    }
+    try {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        writeFileAtomically(native, bytes);
+        return true;
+    } catch (const FileSystemError& e) {
+        debugLog(kLog, notSaved % e.message() % QStringLiteral(": ") % e.path());
+        return false;
+    }
 }
 
 QCoro::Task<bool> Preferences::flush()

@@ -19,7 +19,9 @@ namespace norvo {
  * Each value keeps its kind (bool, string, double, int); reading a key as
  * another kind than it was written with gives nothing, as if absent. Reads
  * are served from memory; writes are saved off the UI thread in the order
- * they were made. */
+ * they were made. A file that cannot be read is never lost to a save: one
+ * whose bytes make no sense is kept aside first, one that cannot be opened
+ * is left alone and the saves fail. */
 class Preferences : public QObject
 {
     Q_OBJECT
@@ -57,11 +59,23 @@ public:
     // Blocks until pending saves are done; for shutdown.
     void waitForSaves();
 
+    // The entries a file's bytes hold, by key, each {"kind", "value"}, less
+    // those whose value does not fit their kind. Nothing when the bytes are
+    // not a preferences file at all (not JSON, not an object, no object of
+    // values); `error` then says why.
+    static std::optional<QJsonObject> readValues(const QByteArray& bytes, QString* error = nullptr);
+    // The bytes of the file holding the given entries.
+    static QByteArray fileBytes(const QJsonObject& values);
+
 Q_SIGNALS:
     void changed(const QString& key);
 
 private:
+    // What reading the file found, for the saves to act on first.
+    enum class Found { Usable, Unreadable, Unopenable };
+
     void ensureLoaded() const;
+    bool save(const QByteArray& bytes);
     std::optional<QJsonValue> valueOf(const QString& key, Kind kind) const;
     void put(const QString& key, Kind kind, const QJsonValue& value);
     void scheduleSave();
@@ -70,6 +84,9 @@ private:
     QString m_path;
     mutable bool m_loaded = false;
     mutable QJsonObject m_values;
+    // Set by the read, which comes before any save; then only the writer
+    // thread touches it.
+    mutable Found m_found = Found::Usable;
     QThreadPool m_writer;
     QFuture<bool> m_lastSave;
     bool m_savePending = false;

@@ -1,14 +1,24 @@
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
+#include "platform/failing_writes.h"
 #include "platform/preferences.h"
+#include "support/plain_user.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"
 
+#include <sys/stat.h>
+
 using norvo::Preferences;
+using norvo::test::DebugLogLines;
+using norvo::test::FileSizeLimit;
 using norvo::test::runSync;
 using norvo::test::TestDir;
 
@@ -19,7 +29,14 @@ class PreferencesTest : public ::testing::Test
 protected:
     TestDir dir;
     QString file = dir.path("prefs/preferences.json");
+
+    QStringList filesBeside() const
+    {
+        return QDir(dir.path("prefs")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
 };
+
+const QByteArray kStored = R"({"format":1,"values":{"a":{"kind":"bool","value":true}}})";
 
 TEST_F(PreferencesTest, KeepsEachValueWithItsKindAcrossRuns)
 {
@@ -79,6 +96,33 @@ TEST_F(PreferencesTest, ReplacesTheFileWholeAndLeavesNoTemporaryFiles)
     EXPECT_EQ(again.keys().size(), 50);
 }
 
+TEST_F(PreferencesTest, TheFileKeepsItsFormat)
+{
+    // Byte for byte what earlier versions wrote and read.
+    const QByteArray text = R"({
+    "format": 1,
+    "values": {
+        "n": {
+            "kind": "int",
+            "value": 5
+        },
+        "t": {
+            "kind": "string",
+            "value": "h\"i"
+        }
+    }
+}
+)";
+    dir.file("prefs/preferences.json", text);
+    Preferences prefs(file);
+    EXPECT_EQ(prefs.getInt("n"), 5);
+    EXPECT_EQ(prefs.getString("t"), QStringLiteral("h\"i"));
+    prefs.setInt("n", 6);
+    prefs.setInt("n", 5);
+    ASSERT_TRUE(runSync(prefs.flush()));
+    EXPECT_EQ(dir.read("prefs/preferences.json"), text);
+}
+
 TEST_F(PreferencesTest, ATornFileReadsAsEmptyAndIsReplacedOnTheNextWrite)
 {
     dir.file("prefs/preferences.json", "{\"format\":1,\"values\":{\"a\":{\"kind\":\"bool\",\"val");
@@ -87,6 +131,107 @@ TEST_F(PreferencesTest, ATornFileReadsAsEmptyAndIsReplacedOnTheNextWrite)
     prefs.setBool("a", true);
     ASSERT_TRUE(runSync(prefs.flush()));
     EXPECT_EQ(Preferences(file).getBool("a"), true);
+}
+
+TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideOnceBeforeTheFirstSave)
+{
+    const norvo::Clock::Override now(QDateTime(QDate(2026, 3, 5), QTime(10, 15, 0)));
+    const QString aside = QStringLiteral("preferences.json.bad.20260305-101500");
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int taken; // earlier files kept aside at the same second
+        QString keptAs;
+    } cases[] = {
+        {"not JSON", R"({"format":1,"values":{"a":{"kind":"bool","val)", 0, aside},
+        {"not an object", R"([{"format":1,"values":{}}])", 1, aside + "-2"},
+        {"bytes that do not decode",
+         "{\"format\":1,\"values\":{\"a\":{\"kind\":\"string\",\"value\":\"\xff\"}}}", 2,
+         aside + "-3"},
+        {"values that are not an object", R"({"format":1,"values":[true]})", 0, aside},
+        {"empty: nothing to keep", "", 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir here;
+        const QString path = here.file("preferences.json", c.bytes);
+        QStringList expected{"preferences.json"};
+        for (int i = 1; i <= c.taken; ++i) {
+            const QString earlier = i == 1 ? aside : aside + QStringLiteral("-%1").arg(i);
+            here.file(earlier, "earlier " + QByteArray::number(i));
+            expected.append(earlier);
+        }
+        if (!c.keptAs.isEmpty())
+            expected.append(c.keptAs);
+        expected.sort();
+
+        const DebugLogLines log;
+        Preferences prefs(path);
+        EXPECT_TRUE(prefs.keys().isEmpty());
+        prefs.setBool("b", true);
+        ASSERT_TRUE(runSync(prefs.flush()));
+        // Once: the file now in place is the store's own.
+        prefs.setBool("c", true);
+        ASSERT_TRUE(runSync(prefs.flush()));
+
+        EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        if (!c.keptAs.isEmpty()) {
+            EXPECT_EQ(here.read(c.keptAs), c.bytes);
+            EXPECT_EQ(log.with({QStringLiteral("preferences"), here.path(c.keptAs)}).size(), 1);
+        }
+        for (int i = 1; i <= c.taken; ++i)
+            EXPECT_EQ(here.read(expected.at(i)), "earlier " + QByteArray::number(i));
+        Preferences again(path);
+        EXPECT_EQ(again.keys(), (QStringList{"b", "c"}));
+    }
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeOpenedIsNeverOverwritten)
+{
+    norvo::test::PlainUser user(dir.path());
+    if (!user.permissionsApply())
+        GTEST_SKIP() << "permissions cannot be made to apply here";
+    dir.file("prefs/preferences.json", kStored);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0), 0);
+    const DebugLogLines log;
+    {
+        Preferences prefs(file);
+        EXPECT_FALSE(prefs.getBool("a").has_value());
+        prefs.setBool("b", true);
+        EXPECT_FALSE(runSync(prefs.flush()));
+        prefs.setBool("c", true);
+        EXPECT_FALSE(runSync(prefs.flush()));
+    }
+    EXPECT_EQ(log.with({QStringLiteral("preferences"), QStringLiteral("not saved"), file}).size(),
+              2);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    EXPECT_EQ(dir.read("prefs/preferences.json"), kStored);
+    EXPECT_EQ(filesBeside(), QStringList{"preferences.json"});
+}
+
+TEST_F(PreferencesTest, AFullDiskLeavesTheStoredFileWholeAndTheSaveFails)
+{
+    dir.file("prefs/preferences.json", kStored);
+    const DebugLogLines log;
+    Preferences prefs(file);
+    prefs.setString("long", QString(200, QLatin1Char('x')));
+    {
+        const FileSizeLimit full(4);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(runSync(prefs.flush()));
+    }
+    EXPECT_EQ(dir.read("prefs/preferences.json"), kStored);
+    EXPECT_EQ(filesBeside(), QStringList{"preferences.json"});
+    EXPECT_EQ(log.with({QStringLiteral("preferences"), file,
+                        QString::fromLocal8Bit(std::strerror(EFBIG))})
+                  .size(),
+              1);
+    // With room again, the next save writes every change, the failed one's too.
+    prefs.setBool("b", true);
+    ASSERT_TRUE(runSync(prefs.flush()));
+    Preferences again(file);
+    EXPECT_EQ(again.keys(), (QStringList{"a", "b", "long"}));
 }
 
 TEST_F(PreferencesTest, EntriesWhoseValueDoesNotFitTheirKindAreSkipped)

@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPromise>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -21,7 +20,9 @@
 
 #include "norvo_files/services/private/dir_reader.h"
 #include "norvo_trash/services/trash_paths.h"
+#include "platform/atomic_file.h"
 #include "platform/debug_log.h"
+#include "platform/file_system_error.h"
 #include "platform/off_thread.h"
 #include "platform/platform_folders.h"
 
@@ -155,9 +156,13 @@ std::optional<FolderTotals> totalsFrom(const QByteArray& raw)
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        debugLog(kLog, file.errorString() % QStringLiteral(" ") % path);
+    // A save that fails leaves the last one whole: the totals in memory are
+    // saved again after the next change.
+    try {
+        writeFileAtomically(path, bytes);
+    } catch (const FileSystemError& e) {
+        debugLog(kLog, e.message() % QStringLiteral(" ") % e.path());
+    }
 }
 
 void save()

@@ -14,7 +14,8 @@ namespace norvo {
 /** @brief The process-wide memory of folder totals, kept in "folder_sizes.json".
  *
  * Loaded once per process; every put is saved two seconds after the last
- * change, whole, in the order entries first arrived. Entries are never
+ * change, whole, in the order entries first arrived; a save that fails (a
+ * full disk) is logged and leaves the file as it was. Entries are never
  * dropped, only overwritten by newer totals. Everything here runs on the UI
  * thread except the reading and writing of the file. */
 class FolderSizes

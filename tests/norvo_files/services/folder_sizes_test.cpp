@@ -1,4 +1,9 @@
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -6,12 +11,15 @@
 
 #include "norvo_files/services/folder_sizes.h"
 #include "norvo_files/services/folder_sizing.h"
+#include "platform/failing_writes.h"
 #include "platform/platform_folders.h"
 #include "scratch.h"
 #include "support/run_sync.h"
 #include "support/timed_look.h"
 
 using namespace norvo;
+using norvo::test::DebugLogLines;
+using norvo::test::FileSizeLimit;
 using norvo::test::runSync;
 using norvo::test::Scratch;
 using norvo::test::TimedLook;
@@ -113,6 +121,30 @@ TEST_F(FolderSizesTest, ReadsLenientlyMemberByMember)
         runSync(FolderSizes::load());
         EXPECT_EQ(FolderSizes::entries(), c.expected);
     }
+}
+
+TEST_F(FolderSizesTest, AFullDiskKeepsTheSavedFileAndTheFailureIsLogged)
+{
+    const QByteArray saved = FolderSizes::encode({{"/old", {1, 1}}});
+    writeCacheFile(saved);
+    runSync(FolderSizes::load());
+    FolderSizes::put("/new", {2'000'000, 300});
+    const DebugLogLines log;
+    {
+        const FileSizeLimit full(4);
+        ASSERT_TRUE(full.active());
+        runSync(FolderSizes::saveNowForTesting());
+    }
+    QFile kept(FolderSizes::file());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), saved);
+    EXPECT_EQ(
+        QDir(QFileInfo(FolderSizes::file()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+        QStringList{"folder_sizes.json"});
+    EXPECT_EQ(log.with({QStringLiteral("folder sizes"), FolderSizes::file(),
+                        QString::fromLocal8Bit(std::strerror(EFBIG))})
+                  .size(),
+              1);
 }
 
 TEST_F(FolderSizesTest, InsideKeptNeedsEverySubfolderRemembered)
