@@ -1,6 +1,7 @@
 #include "norvo_files/services/file_browser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -330,9 +331,30 @@ QCoro::Task<void> FileBrowser::ask()
     }
 }
 
+namespace {
+
+// A new name must name one new item in `parent`: "." and ".." name the
+// folder and its parent (and would become ". (2)"), a slash reaches into
+// another folder, and a null character would cut the name short.
+void checkNewName(const QString& parent, const QString& name)
+{
+    auto refuse = [&](const QString& message) {
+        throw FileSystemError(message, TrashPaths::join(parent, name), EINVAL);
+    };
+    if (name.isEmpty())
+        refuse(QStringLiteral("A name cannot be empty."));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        refuse(QStringLiteral("A name cannot be \".\" or \"..\"."));
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar::Null))
+        refuse(QStringLiteral("A name cannot hold / or a null character."));
+}
+
+} // namespace
+
 QCoro::Task<QString> FileBrowser::newFolder(QString parent, QString name)
 {
     QCoro::Task<QString> making = offThread([parent, name] {
+        checkNewName(parent, name);
         const QString target = TrashPaths::freeName(parent, name);
         if (::mkdir(TrashPaths::toNative(target).constData(), 0777) != 0)
             throw FileSystemError(QString::fromLocal8Bit(std::strerror(errno)), target, errno);
@@ -344,6 +366,7 @@ QCoro::Task<QString> FileBrowser::newFolder(QString parent, QString name)
 QCoro::Task<QString> FileBrowser::newFile(QString parent, QString name)
 {
     QCoro::Task<QString> making = offThread([parent, name] {
+        checkNewName(parent, name);
         const QString target = TrashPaths::freeName(parent, name);
         // Exclusive: a file that appeared since the name was picked is never emptied.
         const int fd = ::open(TrashPaths::toNative(target).constData(),

@@ -110,6 +110,9 @@ public:
     static QCoro::Task<bool> allowed();
     static QCoro::Task<void> ask();
 
+    // Makes the item under a free name in `parent`. A name that is not one
+    // new item there (empty, ".", "..", holding "/") is refused with a
+    // FileSystemError (EINVAL).
     static QCoro::Task<QString> newFolder(QString parent, QString name);
     static QCoro::Task<QString> newFile(QString parent, QString name);
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/off_thread.h"
@@ -84,22 +88,55 @@ QChar separatorOf(PathStyle style)
     return style == PathStyle::windows ? QLatin1Char('\\') : QLatin1Char('/');
 }
 
-// The comparable form of a path: one kind of separator, no repeated or
-// trailing ones, and for Windows lower-case letters.
+// The comparable form of a path: "." and ".." resolved, one kind of
+// separator, no repeated or trailing ones, and for Windows lower-case
+// letters. Only the text is read, so ".." takes back the name before it
+// even where that name is a link. Above the top of a rooted path (a drive,
+// a network share, "/") ".." stays at the top; a relative path keeps the
+// ".." it cannot resolve.
 QString normalised(const QString& path, PathStyle style)
 {
-    QString out;
-    out.reserve(path.size());
-    for (QChar c : path) {
-        if (isSeparator(c, style)) {
-            if (!out.endsWith(QLatin1Char('/')))
-                out.append(QLatin1Char('/'));
-        } else {
-            out.append(c);
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || isSeparator(path.at(i), style)) {
+            if (i > start)
+                parts.append(QStringView(path).mid(start, i - start));
+            start = i + 1;
         }
     }
-    while (out.endsWith(QLatin1Char('/')))
-        out.chop(1);
+    const bool rooted = !path.isEmpty() && isSeparator(path.at(0), style);
+    // Names that ".." never takes back: "C:" of "C:\x", "server\share" of "\\server\share\x".
+    qsizetype fixed = 0;
+    if (style == PathStyle::windows) {
+        if (!rooted && !parts.isEmpty() && parts.first().size() == 2 &&
+            parts.first().at(1) == QLatin1Char(':'))
+            fixed = 1;
+        else if (path.size() > 1 && rooted && isSeparator(path.at(1), style))
+            fixed = std::min<qsizetype>(2, parts.size());
+    }
+    const bool anchored = rooted || fixed > 0;
+    QList<QStringView> kept;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QStringView part = parts.at(i);
+        if (i >= fixed && part == u".")
+            continue;
+        if (i >= fixed && part == u"..") {
+            if (kept.size() > fixed && kept.last() != u"..")
+                kept.removeLast();
+            else if (!anchored)
+                kept.append(part);
+            continue;
+        }
+        kept.append(part);
+    }
+    QString out;
+    out.reserve(path.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (i > 0 || rooted)
+            out.append(QLatin1Char('/'));
+        out.append(kept.at(i));
+    }
     return style == PathStyle::windows ? out.toLower() : out;
 }
 
@@ -312,21 +349,172 @@ void copyTree(const QByteArray& from, const QByteArray& to)
     }
 }
 
-// Deletes a file, link or whole tree without following links.
-void removeTree(const QByteArray& path)
+// Opens a folder of the user's own to its owner (u+rwx) once it refuses to
+// let its items be listed or removed: it is being removed itself, and the
+// owner could make the same change by hand. A folder of anyone else, or a
+// link, is never changed; and only once, as a second refusal is a real one.
+class FolderOpener
 {
-    const struct stat st = lstatOrFail(path);
-    if (S_ISDIR(st.st_mode)) {
-        for (const QByteArray& name : childrenOf(path))
-            removeTree(joinNative(path, name.constData()));
-        if (::rmdir(path.constData()) != 0)
-            failWith(errno, path);
-    } else if (::unlink(path.constData()) != 0) {
-        failWith(errno, path);
+public:
+    FolderOpener(const QByteArray& folder, const struct stat& st) : m_folder(folder), m_st(st) {}
+
+    bool openAfter(int code)
+    {
+        if (m_tried || (code != EACCES && code != EPERM) || m_st.st_uid != ::geteuid())
+            return false;
+        m_tried = true;
+        return ::fchmodat(AT_FDCWD, m_folder.constData(), (m_st.st_mode & 07777) | S_IRWXU,
+                          AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    // Runs `step` (a call on an item in the folder, 0 on success), once more
+    // after opening the folder when it was refused; the error code, or 0.
+    template<typename Step>
+    int attempt(Step step)
+    {
+        for (;;) {
+            if (step() == 0)
+                return 0;
+            const int code = errno;
+            if (!openAfter(code))
+                return code;
+        }
+    }
+
+private:
+    const QByteArray& m_folder;
+    const struct stat& m_st;
+    bool m_tried = false;
+};
+
+int removeEntry(const QByteArray& path, const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData());
+}
+
+// Removes everything in a folder, deepest first. An item gone meanwhile is
+// gone as wanted.
+void emptyFolder(const QByteArray& folder, const struct stat& st)
+{
+    FolderOpener opener(folder, st);
+    std::vector<QByteArray> names;
+    for (;;) {
+        try {
+            names = childrenOf(folder);
+            break;
+        } catch (const FileSystemError& e) {
+            if (!opener.openAfter(e.code()))
+                throw;
+        }
+    }
+    for (const QByteArray& name : names) {
+        const QByteArray child = joinNative(folder, name.constData());
+        struct stat cst;
+        int code = opener.attempt([&] { return ::lstat(child.constData(), &cst); });
+        if (code == ENOENT)
+            continue;
+        if (code)
+            failWith(code, child);
+        if (S_ISDIR(cst.st_mode))
+            emptyFolder(child, cst);
+        code = opener.attempt([&] { return removeEntry(child, cst); });
+        if (code && code != ENOENT)
+            failWith(code, child);
     }
 }
 
-void makeFolders(const QByteArray& path)
+// Deletes a file, link or whole tree without following links. The folder
+// holding `path` is left as it is: it is not being removed.
+void removeTree(const QByteArray& path)
+{
+    const struct stat st = lstatOrFail(path);
+    if (S_ISDIR(st.st_mode))
+        emptyFolder(path, st);
+    if (removeEntry(path, st) != 0)
+        failWith(errno, path);
+}
+
+// Why `folder` would refuse to let its items go, before trying: 0 when it
+// would not. Removing needs write and search permission on the folder; a
+// folder of the user's own counts as open where `ownCounts` (removeTree
+// opens it), unless its file system is read-only.
+int refusalOf(const QByteArray& folder, const struct stat& st, bool ownCounts)
+{
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return 0;
+    const int code = errno;
+    if (code != EACCES)
+        return code;
+    return ownCounts && st.st_uid == ::geteuid() ? 0 : EACCES;
+}
+
+// In a sticky folder (as /tmp) only the owner of the folder or of the item,
+// or root, may remove the item.
+bool stickyKeeps(const struct stat& folder, const struct stat& item)
+{
+    const uid_t me = ::geteuid();
+    return (folder.st_mode & S_ISVTX) && me != 0 && folder.st_uid != me && item.st_uid != me;
+}
+
+void checkContentsRemovable(const QByteArray& folder, const struct stat& st)
+{
+    const std::vector<QByteArray> names = childrenOf(folder);
+    if (names.empty())
+        return;
+    if (const int code = refusalOf(folder, st, true))
+        failWith(code, folder);
+    for (const QByteArray& name : names) {
+        const QByteArray child = joinNative(folder, name.constData());
+        const struct stat cst = lstatOrFail(child);
+        if (stickyKeeps(st, cst))
+            failWith(EACCES, folder);
+        if (S_ISDIR(cst.st_mode))
+            checkContentsRemovable(child, cst);
+    }
+}
+
+// Fails, changing nothing, unless removeTree could remove `path` whole as
+// things are now; the folder that would refuse is named.
+void checkRemovable(const QByteArray& path, const QByteArray& parent)
+{
+    const struct stat st = lstatOrFail(path);
+    const QByteArray holder = parent.isEmpty() ? QByteArray(".") : parent;
+    struct stat hst;
+    if (::stat(holder.constData(), &hst) != 0)
+        failWith(errno, holder);
+    if (const int code = refusalOf(holder, hst, false))
+        failWith(code, holder);
+    if (stickyKeeps(hst, st))
+        failWith(EACCES, holder);
+    if (S_ISDIR(st.st_mode))
+        checkContentsRemovable(path, st);
+}
+
+// Puts back into `source` what is missing there from its verified copy, and
+// gives each folder the mode and times it had (removing may have opened it,
+// and emptying it changed its times), deepest first.
+void restoreFrom(const QByteArray& copy, const QByteArray& source)
+{
+    const struct stat cst = lstatOrFail(copy);
+    struct stat sst;
+    if (::lstat(source.constData(), &sst) != 0) {
+        if (errno != ENOENT)
+            failWith(errno, source);
+        copyTree(copy, source);
+        return;
+    }
+    if (!S_ISDIR(cst.st_mode) || !S_ISDIR(sst.st_mode))
+        return;
+    for (const QByteArray& name : childrenOf(copy))
+        restoreFrom(joinNative(copy, name.constData()), joinNative(source, name.constData()));
+    const timespec times[2] = {cst.st_atim, cst.st_mtim};
+    if (::fchmodat(AT_FDCWD, source.constData(), cst.st_mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
+        failWith(errno, source);
+    ::utimensat(AT_FDCWD, source.constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Makes the missing folders of `path`, noting each one made, shallowest first.
+void makeFolders(const QByteArray& path, std::vector<QByteArray>& made)
 {
     if (path.isEmpty())
         return;
@@ -338,9 +526,19 @@ void makeFolders(const QByteArray& path)
     }
     const qsizetype slash = path.lastIndexOf('/');
     if (slash > 0)
-        makeFolders(path.left(slash));
-    if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+        makeFolders(path.left(slash), made);
+    if (::mkdir(path.constData(), 0777) == 0)
+        made.push_back(path);
+    else if (errno != EEXIST)
         failWith(errno, path);
+}
+
+// Takes back the folders makeFolders made for work that then failed; one
+// that is no longer empty is someone else's by now and stays.
+void unmakeFolders(const std::vector<QByteArray>& made)
+{
+    for (auto it = made.crbegin(); it != made.crend(); ++it)
+        ::rmdir(it->constData());
 }
 
 QByteArray nativeParent(const QByteArray& path)
@@ -354,6 +552,53 @@ QByteArray nativeParent(const QByteArray& path)
     return slash == 0 ? QByteArray("/") : p.left(slash);
 }
 
+// Where the system puts an item moved to `path`: each folder on the way
+// resolved as the kernel resolves it (links followed, ".." taken from the
+// real folder), a missing one as the plain folder the move makes, and the
+// last name as written (a move never follows it). Nothing when that cannot
+// be told: a dangling or looping link or a file on the way, a folder that
+// cannot be searched, or "." or ".." as the last name.
+std::optional<QByteArray> landingOf(const QByteArray& path)
+{
+    QList<QByteArray> parts = path.split('/');
+    parts.removeAll(QByteArray());
+    if (parts.isEmpty())
+        return std::nullopt;
+    const QByteArray name = parts.takeLast();
+    if (name == "." || name == "..")
+        return std::nullopt;
+    QByteArray at("/");
+    if (!path.startsWith('/')) {
+        char* here = ::realpath(".", nullptr);
+        if (!here)
+            return std::nullopt;
+        at = here;
+        ::free(here);
+    }
+    for (const QByteArray& part : std::as_const(parts)) {
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            at = nativeParent(at); // `at` holds no links, so this is its real parent
+            continue;
+        }
+        const QByteArray next = joinNative(at, part.constData());
+        struct stat st;
+        if (::lstat(next.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return std::nullopt;
+            at = next;
+            continue;
+        }
+        char* real = ::realpath(next.constData(), nullptr);
+        if (!real)
+            return std::nullopt;
+        at = real;
+        ::free(real);
+    }
+    return joinNative(at, name.constData());
+}
+
 // The checked copy: the source is looked at whole first (so nothing changes
 // when it holds something that cannot be copied), and a copy that fails or
 // does not match its source is removed again.
@@ -362,7 +607,18 @@ void checkedCopy(const QByteArray& from, const QByteArray& to)
     if (existsNoFollow(to))
         failWith(EEXIST, to);
     const QString fromText = shown(from), toText = shown(to);
-    if (TrashPaths::inside(toText, fromText, PathStyle::posix))
+    // Also through a link on the way to the target: the copy would be read
+    // back into itself until the path grew too long.
+    bool intoItself = TrashPaths::inside(toText, fromText, PathStyle::posix);
+    struct stat st;
+    if (!intoItself && ::lstat(from.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        const std::optional<QByteArray> landing = landingOf(to);
+        char* real = ::realpath(from.constData(), nullptr);
+        intoItself =
+            landing && real && TrashPaths::inside(shown(*landing), shown(real), PathStyle::posix);
+        ::free(real);
+    }
+    if (intoItself)
         throw FileSystemError(QStringLiteral("Cannot copy a folder into itself"), toText, EINVAL);
     factsOf(from);
     try {
@@ -488,12 +744,34 @@ QString TrashPaths::parentOf(const QString& path, PathStyle style)
     return path.left(cut);
 }
 
-QString TrashPaths::numberedName(const QString& name, int n)
+QString TrashPaths::numberedName(const QString& name, int n, qsizetype maxBytes)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot >= 1 ? name.left(dot) : name;
-    const QString ext = dot >= 1 ? name.mid(dot) : QString();
-    return QString(base % QStringLiteral(" (") % QString::number(n) % QStringLiteral(")") % ext);
+    QString base = dot >= 1 ? name.left(dot) : name;
+    QString ext = dot >= 1 ? name.mid(dot) : QString();
+    const QString number = QStringLiteral(" (") % QString::number(n) % QStringLiteral(")");
+    if (maxBytes > 0) {
+        qsizetype room = maxBytes - toNative(number + ext).size();
+        if (room < 1) {
+            // An extension this long is no extension: shorten the whole name.
+            base = name;
+            ext.clear();
+            room = maxBytes - toNative(number).size();
+        }
+        qsizetype size = toNative(base).size();
+        while (size > room && !base.isEmpty()) {
+            // Whole characters only: a surrogate pair is one, and so is each
+            // escaped byte (a lone low surrogate, one native byte).
+            const qsizetype last = base.size() - 1;
+            const qsizetype cut =
+                last > 0 && base.at(last).isLowSurrogate() && base.at(last - 1).isHighSurrogate()
+                    ? 2
+                    : 1;
+            size -= toNative(base.right(cut)).size();
+            base.chop(cut);
+        }
+    }
+    return QString(base % number % ext);
 }
 
 QString TrashPaths::freeName(const QString& folder, const QString& name)
@@ -501,9 +779,31 @@ QString TrashPaths::freeName(const QString& folder, const QString& name)
     // Not following links here: a dangling link still holds its name, and
     // treating it as free would let the new item replace it.
     QString candidate = join(folder, name);
+    if (!existsNoFollow(toNative(candidate)))
+        return candidate;
+    // A name near the longest the file system takes has no room left for
+    // the number; the candidate must still be a name the folder accepts.
+    const long longest = ::pathconf(toNative(folder).constData(), _PC_NAME_MAX);
+    const qsizetype maxBytes = longest > 0 ? qsizetype(longest) : NAME_MAX;
     for (int n = 2; existsNoFollow(toNative(candidate)); ++n)
-        candidate = join(folder, numberedName(name, n));
+        candidate = join(folder, numberedName(name, n, maxBytes));
     return candidate;
+}
+
+bool TrashPaths::landsInside(const QString& path, const QString& root)
+{
+    if (!inside(path, root))
+        return false;
+    // A link on the way may lead anywhere, whatever the text says.
+    const std::optional<QByteArray> landing = landingOf(toNative(path));
+    if (!landing)
+        return false;
+    char* real = ::realpath(toNative(root).constData(), nullptr);
+    if (!real)
+        return false;
+    const QString realRoot = fromNative(QByteArray(real));
+    ::free(real);
+    return inside(fromNative(*landing), realRoot, PathStyle::posix);
 }
 
 TrashEntity TrashPaths::entity(const QString& path)
@@ -526,24 +826,28 @@ void TrashPaths::copyItemSync(const TrashEntity& entity, const QString& to)
     if (!existsNoFollow(from))
         throw FileSystemError(QStringLiteral("It is gone"), entity.path, ENOENT);
     const QByteArray target = toNative(to);
-    makeFolders(nativeParent(target));
-    checkedCopy(from, target);
+    std::vector<QByteArray> made;
+    try {
+        makeFolders(nativeParent(target), made);
+        checkedCopy(from, target);
+    } catch (...) {
+        unmakeFolders(made);
+        throw;
+    }
 }
 
-void TrashPaths::relocateSync(const QString& fromText, const QString& toText)
+namespace {
+
+void moveItem(const QByteArray& from, const QByteArray& to)
 {
-    const QByteArray from = toNative(fromText);
-    const QByteArray to = toNative(toText);
-    if (!existsNoFollow(from))
-        throw FileSystemError(QStringLiteral("It is gone"), fromText, ENOENT);
-    makeFolders(nativeParent(to));
     // Never replace what is at the target: plain rename() would silently
     // overwrite a file there (or an empty folder).
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return;
     int code = errno;
-    if (code == EINVAL && inside(toText, fromText, PathStyle::posix))
-        throw FileSystemError(QStringLiteral("Cannot move a folder into itself"), toText, EINVAL);
+    if (code == EINVAL && TrashPaths::inside(shown(to), shown(from), PathStyle::posix))
+        throw FileSystemError(QStringLiteral("Cannot move a folder into itself"), shown(to),
+                              EINVAL);
     if (code == EINVAL || code == ENOSYS) {
         // A file system without no-replace renames.
         if (existsNoFollow(to))
@@ -557,8 +861,48 @@ void TrashPaths::relocateSync(const QString& fromText, const QString& toText)
     // copy would fail the same way or, worse, half succeed.
     if (code != EXDEV)
         failWith(code, code == EEXIST ? to : from);
+    // Whether the source can go is known before anything is copied: a
+    // removal refused half way would leave the files split in two places.
+    checkRemovable(from, nativeParent(from));
     checkedCopy(from, to);
-    removeTree(from);
+    try {
+        removeTree(from);
+    } catch (const FileSystemError&) {
+        // The tree changed since it was checked. The verified copy puts back
+        // what is gone from the source, and only then is the copy removed, so
+        // that one whole copy remains, where the user had it. Should putting
+        // back fail, the copy is the one whole copy and stays.
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            restoreFrom(to, from);
+            removeTree(to);
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace
+
+void TrashPaths::relocateSync(const QString& fromText, const QString& toText)
+{
+    const QByteArray from = toNative(fromText);
+    const QByteArray to = toNative(toText);
+    if (!existsNoFollow(from))
+        throw FileSystemError(QStringLiteral("It is gone"), fromText, ENOENT);
+    std::vector<QByteArray> made;
+    try {
+        makeFolders(nativeParent(to), made);
+        moveItem(from, to);
+    } catch (...) {
+        unmakeFolders(made);
+        throw;
+    }
+}
+
+void TrashPaths::removeItemSync(const QString& path)
+{
+    removeTree(toNative(path));
 }
 
 QCoro::Task<void> TrashPaths::relocate(QString from, QString to)
@@ -571,6 +915,12 @@ QCoro::Task<void> TrashPaths::copyItem(TrashEntity entity, QString to)
 {
     QCoro::Task<void> copying = offThread([entity, to] { copyItemSync(entity, to); });
     co_await std::move(copying);
+}
+
+QCoro::Task<void> TrashPaths::removeItem(QString path)
+{
+    QCoro::Task<void> removing = offThread([path] { removeItemSync(path); });
+    co_await std::move(removing);
 }
 
 void TrashPaths::setCopyHookForTesting(CopyHook hook)

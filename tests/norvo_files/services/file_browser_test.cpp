@@ -7,9 +7,11 @@
 #include "platform/method_channel.h"
 #include "platform/preferences.h"
 #include "scratch.h"
+#include "support/plain_user.h"
 #include "support/run_sync.h"
 
 using namespace norvo;
+using norvo::test::PlainUser;
 using norvo::test::runSync;
 using norvo::test::Scratch;
 
@@ -180,6 +182,32 @@ TEST(FileBrowserChanges, NewItemsTakeFreeNames)
     EXPECT_TRUE(TrashPaths::entity(dir.path() + "/Photos (2)").isFolder());
 }
 
+// A name that is not one new item in the folder is refused whoever asks,
+// and nothing is made, there or anywhere else.
+TEST(FileBrowserChanges, NewItemsRefuseNamesThatAreNotOneNewItem)
+{
+    Scratch dir;
+    const QString parent = dir.folder("inner");
+    const QString refused[] = {"",    ".",          "..",
+                               "a/b", "../escaped", QString::fromUtf8("cut\0short", 9)};
+    for (const QString& name : refused) {
+        for (const bool folder : {true, false}) {
+            SCOPED_TRACE(QString(name + (folder ? " as a folder" : " as a file")).toStdString());
+            try {
+                runSync(folder ? FileBrowser::newFolder(parent, name)
+                               : FileBrowser::newFile(parent, name));
+                ADD_FAILURE() << "made";
+            } catch (const FileSystemError& e) {
+                EXPECT_EQ(e.code(), EINVAL);
+            }
+        }
+    }
+    EXPECT_EQ(names(FileBrowser::listSync(dir.path(), false).folders), QStringList{"inner"});
+    EXPECT_TRUE(FileBrowser::listSync(dir.path(), false).files.isEmpty());
+    const FolderListing inside = FileBrowser::listSync(parent, false);
+    EXPECT_TRUE(inside.folders.isEmpty() && inside.files.isEmpty());
+}
+
 TEST(FileBrowserChanges, CopySkipsAFolderIntoItselfAndNeverOverwrites)
 {
     Scratch dir;
@@ -214,6 +242,33 @@ TEST(FileBrowserChanges, MoveAcrossFileSystemsCarriesOddNamesAndLinks)
     EXPECT_EQ(moved.files[0].nameBytes(), QByteArray("\xff\xfe.jpg"));
     EXPECT_EQ(moved.files[0].size, 1234);
     EXPECT_TRUE(TrashPaths::entity(done[0].second + "/latest").link);
+}
+
+// A move across file systems whose source cannot be removed (its folder is
+// read-only) is refused before anything is copied: the files stay whole
+// where they were, and nothing is left at the target.
+TEST(FileBrowserChanges, AMoveThatCouldNotRemoveItsSourceChangesNothing)
+{
+    Scratch source;
+    PlainUser user(source.path());
+    ASSERT_TRUE(user.permissionsApply());
+    Scratch target(QStringLiteral("/dev/shm/norvo_move_XXXXXX"));
+    const QString folder = source.folder("locked/Trip");
+    source.file("locked/Trip/photo.jpg", 1234);
+    ::chmod(source.native("locked").constData(), 0555);
+    try {
+        runSync(FileBrowser::move({TrashPaths::entity(folder)}, target.path()));
+        ADD_FAILURE() << "moved";
+    } catch (const FileSystemError& e) {
+        EXPECT_EQ(e.message().toStdString(), "Permission denied");
+        EXPECT_EQ(e.path().toStdString(), QString(source.path() + "/locked").toStdString());
+    }
+    ::chmod(source.native("locked").constData(), 0755);
+    const FolderListing trip = FileBrowser::listSync(folder, false);
+    ASSERT_EQ(trip.files.size(), 1);
+    EXPECT_EQ(trip.files[0].size, 1234);
+    const FolderListing there = FileBrowser::listSync(target.path(), false);
+    EXPECT_TRUE(there.folders.isEmpty() && there.files.isEmpty());
 }
 
 TEST(FileBrowserAsk, UnhandledOnTheDesktopAndPlatformErrorsAreLogged)

@@ -1,4 +1,6 @@
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 
 #include "norvo_trash/services/trash_paths.h"
 #include "platform/file_system_error.h"
+#include "support/plain_user.h"
 #include "support/run_sync.h"
 
 #include <dirent.h>
@@ -22,6 +25,7 @@ using norvo::FileSystemError;
 using norvo::PathStyle;
 using norvo::TrashEntity;
 using norvo::TrashPaths;
+using norvo::test::PlainUser;
 using norvo::test::runSync;
 
 namespace {
@@ -116,8 +120,13 @@ public:
     }
     ~Scratch()
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir->path().toStdString(), ignored);
+        // Trees of a plain user may hold read-only folders of the user's own.
+        try {
+            TrashPaths::removeItemSync(m_dir->path());
+        } catch (const FileSystemError&) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_dir->path().toStdString(), ignored);
+        }
     }
     QString path() const { return m_dir->path(); }
 
@@ -134,16 +143,20 @@ bool existsNoFollow(const QString& path)
 const QByteArray kBadName("caf\xe9-\xff\xfe.txt"); // Latin-1 bytes: not UTF-8
 
 // A folder with nested files, a non-UTF-8 name, links to a file, a folder and
-// nowhere, odd permissions and old times: everything a move must carry.
+// nowhere, a read-only folder, odd permissions and old times: everything a
+// move must carry.
 QString makeRichTree(const QString& parent)
 {
     const QByteArray root = TrashPaths::toNative(parent) + "/Album";
     ::mkdir(root.constData(), 0755);
     ::mkdir(z(root + "/sub"), 0750);
     ::mkdir(z(root + "/sub/deeper"), 0755);
+    ::mkdir(z(root + "/sub/read-only"), 0755);
     writeBytes(root + "/a.txt", "alpha");
     writeBytes(root + "/sub/b.bin", QByteArray(200000, 'b'), 0600);
     writeBytes(root + "/sub/deeper/" + kBadName, "latin one");
+    writeBytes(root + "/sub/read-only/kept.txt", "kept");
+    ::chmod(z(root + "/sub/read-only"), 0555);
     writeBytes(root + "/empty", "");
     ::symlink("a.txt", z(root + "/to_file"));
     ::symlink("sub", z(root + "/to_folder"));
@@ -227,6 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "EverythingOnADriveIsInsideItsRoot"},
         PathCase{W, "inside", R"(C:\)", R"(C:\Data)", "false", "ARootIsNotInsideItsFolders"},
         PathCase{W, "inside", R"(D:\Data)", R"(C:\Data)", "false", "AnotherDriveIsNotInside"},
+        PathCase{W, "inside", R"(C:\Data\bin\..\..\Windows\x)", R"(C:\Data)", "false",
+                 "DotDotThatLeavesTheFolderIsNotInside"},
+        PathCase{W, "inside", R"(C:\..\Data\.\x)", R"(c:/data)", "true",
+                 "DotDotAboveTheDriveStaysOnTheDrive"},
+        PathCase{W, "inside", R"(C:\Data)", R"(C:\Data\x\..)", "true", "TheRootIsResolvedToo"},
         PathCase{W, "parentOf", R"(C:\a\b)", "", R"(C:\a)", "ParentDropsTheLastName"},
         PathCase{W, "parentOf", R"(C:\a)", "", R"(C:\)", "ParentOfATopFolderIsTheDriveRoot"}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
@@ -248,6 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{P, "inside", "/database", "/data", "false", "ALongerNameIsNotInside"},
         PathCase{P, "inside", "/anything/at/all", "/", "true", "EverythingIsInsideTheRoot"},
         PathCase{P, "inside", "/home//u/x", "/home/u", "true", "DoubledSlashesCountAsOne"},
+        PathCase{P, "inside", "/data/bin/../../etc/x", "/data", "false",
+                 "DotDotThatLeavesTheFolderIsNotInside"},
+        PathCase{P, "inside", "/data/bin/.././x", "/data", "true",
+                 "DotDotWithinTheFolderStaysInside"},
+        PathCase{P, "inside", "/../../data/x", "/data", "true", "DotDotAboveTheRootStaysAtTheRoot"},
+        PathCase{P, "inside", "/data", "/data/x/..", "true", "TheRootIsResolvedToo"},
+        PathCase{P, "inside", "../data/x", "data", "false",
+                 "ARelativePathKeepsWhatItCannotResolve"},
         PathCase{P, "parentOf", "/a/b", "", "/a", "ParentDropsTheLastName"},
         PathCase{P, "parentOf", "/a", "", "/", "ParentOfATopFolderIsTheRoot"},
         PathCase{P, "parentOf", "/a/b/", "", "/a", "ParentIgnoresATrailingSlash"}),
@@ -297,6 +323,151 @@ TEST(FreeName, SkipsTakenNamesIncludingDanglingLinks)
     EXPECT_EQ(TrashPaths::freeName(dir.path(), ".profile"), dir.path() + "/.profile (2)");
 }
 
+// A name already as long as the file system takes leaves no room for the
+// number: the part before the extension gives way, by whole characters,
+// so that the candidate is a name the folder really takes.
+TEST(FreeName, ShortensNumberedNamesToFitTheLongestName)
+{
+    Scratch dir;
+    const QByteArray d = TrashPaths::toNative(dir.path());
+    const long longest = ::pathconf(d.constData(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 32);
+    // `unit` repeated to the end of the part before `ext`, letters padding the start.
+    auto full = [&](const QByteArray& unit, const QByteArray& ext) -> QByteArray {
+        const qsizetype room = longest - ext.size();
+        return QByteArray(room % unit.size(), 'a') + unit.repeated(room / unit.size()) + ext;
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray name;
+        QByteArray suffix;
+        bool utf8;
+    } cases[] = {
+        {"letters", full("a", ".pdf"), " (2).pdf", true},
+        {"two-byte letters", full("\xc3\xa9", ".pdf"), " (2).pdf", true},
+        {"three-byte letters", full("\xe2\x82\xac", ".pdf"), " (2).pdf", true},
+        {"surrogate pairs", full("\xf0\x9f\x98\x80", ".pdf"), " (2).pdf", true},
+        {"bytes that are not UTF-8", full("\xff\xfe", ".pdf"), " (2).pdf", false},
+        {"no extension", full("\xf0\x9f\x98\x80", ""), " (2)", true},
+        {"an extension too long to keep", "a." + QByteArray(longest - 2, 'x'), " (2)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.name.size(), longest);
+        writeBytes(d + '/' + c.name, "taken");
+        const QByteArray got =
+            TrashPaths::toNative(TrashPaths::freeName(dir.path(), TrashPaths::fromNative(c.name)));
+        ASSERT_TRUE(got.startsWith(QByteArray(d + '/')));
+        const QByteArray name = got.mid(d.size() + 1);
+        EXPECT_LE(name.size(), longest);
+        EXPECT_GT(name.size(), longest - 4); // as long as whole characters allow
+        EXPECT_TRUE(name.endsWith(c.suffix));
+        EXPECT_TRUE(c.name.startsWith(name.chopped(c.suffix.size())));
+        if (c.utf8)
+            EXPECT_TRUE(TrashPaths::isValidUtf8(name.constData(), name.size()));
+        const int fd = ::open(got.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        EXPECT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+    }
+}
+
+// A place that an index names (edited by hand, or from another machine)
+// may read as inside the root and still lead out of it through a link.
+TEST(LandsInside, ResolvesTheLinksOnTheWayAsTheSystemWill)
+{
+    Scratch dir;
+    const QByteArray d = TrashPaths::toNative(dir.path());
+    for (const char* folder : {"/root", "/root/sub", "/root/a", "/root/a/b", "/elsewhere"})
+        ::mkdir(z(d + folder), 0755);
+    ::symlink(z(d + "/elsewhere"), z(d + "/root/out"));
+    ::symlink("sub", z(d + "/root/in"));
+    ::symlink("nowhere", z(d + "/root/dangling"));
+    ::symlink("../..", z(d + "/root/a/b/up"));
+    ::symlink("root", z(d + "/root_link"));
+    const struct
+    {
+        const char* path;
+        const char* root;
+        bool lands;
+    } cases[] = {
+        {"root/sub/x", "root", true},
+        {"root/new/deeper/x", "root", true}, // missing folders are made on the way
+        {"root/in/x", "root", true},         // a link that stays inside
+        {"root_link/sub/x", "root_link", true},
+        {"root/out", "root", true}, // the last name is replaced, never followed
+        {"root/out/x", "root", false},
+        {"root/out/new/x", "root", false},
+        {"root/dangling/x", "root", false},
+        {"root/sub/../../elsewhere/x", "root", false},
+        // ".." after a link climbs from where the link leads, not from its name.
+        {"root/a/b/up/new/../../../../x", "root", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(TrashPaths::landsInside(dir.path() + '/' + c.path, dir.path() + '/' + c.root),
+                  c.lands);
+    }
+}
+
+// A trashed folder may hold folders the user made read-only, or closed
+// entirely: erasing opens them, as they are the user's own, and follows no
+// link out of the tree.
+TEST(RemoveItem, ErasesLockedFoldersOfTheUsersOwnWithoutFollowingLinks)
+{
+    Scratch dir;
+    PlainUser user(dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    const QByteArray d = TrashPaths::toNative(dir.path());
+    ::mkdir(z(d + "/outside"), 0755);
+    writeBytes(d + "/outside/keep.txt", "keep");
+    ::chmod(z(d + "/outside"), 0555);
+    const QByteArray top = d + "/Trashed";
+    for (const char* folder : {"", "/ro", "/ro/ro2", "/closed", "/unsearchable"})
+        ::mkdir(z(top + folder), 0755);
+    for (const char* file : {"/ro/ro2/f", "/ro/g", "/closed/h", "/unsearchable/i"})
+        writeBytes(top + file, "x");
+    ::symlink(z(d + "/outside"), z(top + "/ro/to_outside"));
+    ::symlink(z(d + "/outside/keep.txt"), z(top + "/to_file"));
+    const struct
+    {
+        const char* folder;
+        mode_t mode;
+    } locks[] = {
+        {"/ro/ro2", 0555}, {"/ro", 0555}, {"/closed", 0}, {"/unsearchable", 0600}, {"", 0555}};
+    for (const auto& lock : locks)
+        ::chmod(z(top + lock.folder), lock.mode);
+    const Tree outside = describe(dir.path() + "/outside");
+
+    runSync(TrashPaths::removeItem(TrashPaths::fromNative(top)));
+    EXPECT_FALSE(existsNoFollow(TrashPaths::fromNative(top)));
+    EXPECT_EQ(describe(dir.path() + "/outside"), outside);
+}
+
+// The folder holding the item is not being removed, so it is not opened,
+// even when it is the user's own; the failure names the item.
+TEST(RemoveItem, FailsNamingTheItemAndLeavesItsFolderAsItIs)
+{
+    Scratch dir;
+    PlainUser user(dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    const QByteArray locked = TrashPaths::toNative(dir.path()) + "/locked";
+    ::mkdir(z(locked), 0755);
+    writeBytes(locked + "/item", "x");
+    ::chmod(z(locked), 0555);
+    try {
+        runSync(TrashPaths::removeItem(dir.path() + "/locked/item"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileSystemError& e) {
+        EXPECT_EQ(e.code(), EACCES);
+        EXPECT_EQ(e.path().toStdString(), QString(dir.path() + "/locked/item").toStdString());
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(z(locked), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0555u);
+    EXPECT_EQ(readBytes(locked + "/item"), "x");
+}
+
 TEST(Entity, SeesLinksWithoutFollowingThem)
 {
     Scratch dir;
@@ -323,9 +494,12 @@ TEST(Entity, SeesLinksWithoutFollowingThem)
 
 // A move within one file system and a move across file systems both keep
 // every byte, name, link, permission and time, and leave no source behind.
+// As a plain user, whose read-only folders refuse changes until opened.
 TEST(Relocate, MovesWholeTreesWithinAndAcrossFileSystems)
 {
     Scratch here;
+    PlainUser user(here.path());
+    ASSERT_TRUE(user.permissionsApply());
     const QString other = otherFileSystemBase();
     ASSERT_FALSE(other.isEmpty()) << "/dev/shm is expected to be another file system";
     Scratch there(other + "/norvo_relocate_XXXXXX");
@@ -386,9 +560,12 @@ TEST(Relocate, RefusesWhatWouldLoseOrDamageData)
 }
 
 // However a copy across file systems fails, the source stays as it was and
-// no partial copy is left at the target.
+// no partial copy is left at the target, read-only folders of it included.
 TEST(Relocate, AFailedCrossDeviceCopyKeepsTheSourceAndLeavesNoTarget)
 {
+    Scratch home;
+    PlainUser user(home.path());
+    ASSERT_TRUE(user.permissionsApply());
     Scratch there(otherFileSystemBase() + "/norvo_relocate_XXXXXX");
     struct Case
     {
@@ -450,6 +627,135 @@ TEST(Relocate, StopsBeforeChangingAnythingWhenATreeHoldsAPipe)
     EXPECT_FALSE(existsNoFollow(there.path() + "/Album"));
 }
 
+// Where the source cannot be removed whole, a move across file systems
+// would end with the files split between the two places: it is refused
+// before anything is copied, naming the folder that refuses.
+struct Blocked
+{
+    const char* name;
+    // Items of another user: made by root, before the test turns into the
+    // plain user, in a folder of root's own (the plain user's folder and
+    // all it holds are handed to the plain user). Null when all is the
+    // user's, made by `asUser` in the user's folder.
+    std::function<void(const QByteArray& base)> asRoot;
+    std::function<void(const QByteArray& base)> asUser;
+    const char* from;    // under the base
+    const char* refuser; // under the base; empty for the base itself
+};
+
+void PrintTo(const Blocked& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RelocateBlocked : public ::testing::TestWithParam<Blocked>
+{
+};
+
+TEST_P(RelocateBlocked, ChangesNothingAndNamesTheFolderThatRefuses)
+{
+    const Blocked& c = GetParam();
+    const QString other = otherFileSystemBase();
+    ASSERT_FALSE(other.isEmpty()) << "/dev/shm is expected to be another file system";
+    if (c.asRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "items of another user can only be made as root";
+    Scratch dir;
+    Scratch roots;
+    const QByteArray base = TrashPaths::toNative((c.asRoot ? roots : dir).path());
+    if (c.asRoot)
+        c.asRoot(base);
+    PlainUser user(dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    if (c.asUser)
+        c.asUser(base);
+    Scratch there(other + "/norvo_relocate_XXXXXX");
+    const QString from = TrashPaths::fromNative(base + '/' + c.from);
+    const Tree before = describe(from);
+    ASSERT_GT(before.size(), 1u);
+    int copied = 0;
+    TrashPaths::setCopyHookForTesting([&](const QByteArray&) { ++copied; });
+    try {
+        runSync(TrashPaths::relocate(from, there.path() + "/new/Album"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileSystemError& e) {
+        EXPECT_EQ(e.message().toStdString(), "Permission denied");
+        const QByteArray refuser = *c.refuser ? QByteArray(base + '/' + c.refuser) : base;
+        EXPECT_EQ(TrashPaths::toNative(e.path()).toStdString(), refuser.toStdString());
+    }
+    TrashPaths::setCopyHookForTesting({});
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(describe(from), before);
+    EXPECT_FALSE(existsNoFollow(there.path() + "/new")); // not even the folders on the way
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relocate, RelocateBlocked,
+    ::testing::Values(Blocked{"ItsFolderIsReadOnly",
+                              {},
+                              [](const QByteArray& base) {
+                                  ::mkdir(z(base + "/parent"), 0755);
+                                  makeRichTree(TrashPaths::fromNative(base + "/parent"));
+                                  ::chmod(z(base + "/parent"), 0555);
+                              },
+                              "parent/Album",
+                              "parent"},
+                      Blocked{"AFolderInsideIsAnotherUsersAndNotWritable",
+                              [](const QByteArray& base) {
+                                  ::chmod(z(base), 0777);
+                                  ::mkdir(z(base + "/Album"), 0777);
+                                  ::chmod(z(base + "/Album"), 0777);
+                                  writeBytes(base + "/Album/mine.txt", "mine");
+                                  ::mkdir(z(base + "/Album/theirs"), 0755);
+                                  writeBytes(base + "/Album/theirs/file", "theirs");
+                              },
+                              {},
+                              "Album",
+                              "Album/theirs"},
+                      Blocked{"ItsFolderIsStickyAndAnotherUsersAsIsTheItem",
+                              [](const QByteArray& base) {
+                                  ::chmod(z(base), 01777);
+                                  ::mkdir(z(base + "/Album"), 0777);
+                                  ::chmod(z(base + "/Album"), 0777);
+                                  writeBytes(base + "/Album/file", "file");
+                              },
+                              {},
+                              "Album",
+                              ""}),
+    [](const ::testing::TestParamInfo<Blocked>& info) { return std::string(info.param.name); });
+
+// Should the tree change between that check and the removal, so that the
+// removal stops half way, the verified copy puts back what was removed (and
+// the modes of the folders opened for it), then the copy goes: the tree is
+// whole where it was, and only there.
+TEST(Relocate, AFailedRemovalPutsTheSourceBackWholeAndLeavesNoTarget)
+{
+    Scratch dir;
+    PlainUser user(dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    Scratch there(otherFileSystemBase() + "/norvo_relocate_XXXXXX");
+    const QByteArray parent = TrashPaths::toNative(dir.path()) + "/parent";
+    ::mkdir(z(parent), 0755);
+    const QString from = makeRichTree(TrashPaths::fromNative(parent));
+    const Tree before = describe(from);
+    int copied = 0;
+    // Once the check has passed, the folder holding the source turns read-only.
+    TrashPaths::setCopyHookForTesting([&](const QByteArray&) {
+        if (copied++ == 0)
+            ::chmod(z(parent), 0555);
+    });
+    try {
+        runSync(TrashPaths::relocate(from, there.path() + "/Album"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileSystemError& e) {
+        EXPECT_EQ(e.message().toStdString(), "Permission denied");
+        EXPECT_EQ(e.path().toStdString(), from.toStdString());
+    }
+    TrashPaths::setCopyHookForTesting({});
+    EXPECT_GT(copied, 1);
+    EXPECT_EQ(describe(from), before);
+    EXPECT_FALSE(existsNoFollow(there.path() + "/Album"));
+}
+
 TEST(CopyItem, CopiesTreesByteExactlyAndRefusesToCopyIntoItself)
 {
     Scratch dir;
@@ -459,9 +765,19 @@ TEST(CopyItem, CopiesTreesByteExactlyAndRefusesToCopyIntoItself)
     EXPECT_EQ(describe(dir.path() + "/Copy"), before);
     EXPECT_EQ(describe(from), before);
 
-    EXPECT_THROW(runSync(TrashPaths::copyItem(TrashPaths::entity(from), from + "/sub/Again")),
-                 FileSystemError);
-    EXPECT_EQ(describe(from), before);
+    // Also when a link on the way leads back into the folder.
+    ::symlink("Album", TrashPaths::toNative(dir.path() + "/to_album").constData());
+    const QString intoTargets[] = {from + "/sub/Again", dir.path() + "/to_album/sub/Again"};
+    for (const QString& into : intoTargets) {
+        SCOPED_TRACE(into.toStdString());
+        try {
+            runSync(TrashPaths::copyItem(TrashPaths::entity(from), into));
+            ADD_FAILURE() << "no error";
+        } catch (const FileSystemError& e) {
+            EXPECT_EQ(e.message().toStdString(), "Cannot copy a folder into itself");
+        }
+        EXPECT_EQ(describe(from), before);
+    }
     // An existing target is never overwritten.
     EXPECT_THROW(runSync(TrashPaths::copyItem(TrashPaths::entity(from + "/a.txt"),
                                               dir.path() + "/Copy/empty")),
