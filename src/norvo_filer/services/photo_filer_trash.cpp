@@ -46,18 +46,18 @@ QCoro::Task<QList<TrashRow>> PhotoFilerTrash::rows()
     co_return result;
 }
 
-QCoro::Task<void> PhotoFilerTrash::eraseRows(QList<TrashRow> rows)
+QCoro::Task<TrashOutcome> PhotoFilerTrash::eraseRows(QList<TrashRow> rows)
 {
     const QList<LibraryItem> items = itemsOf(rows, this);
-    if (!items.isEmpty())
-        co_await m_filer.eraseAll(items);
+    const int erased = items.isEmpty() ? 0 : co_await m_filer.eraseAll(items);
+    co_return TrashOutcome{erased, {}};
 }
 
-QCoro::Task<int> PhotoFilerTrash::restoreRows(QList<TrashRow> rows)
+QCoro::Task<TrashOutcome> PhotoFilerTrash::restoreRows(QList<TrashRow> rows)
 {
     const QList<LibraryItem> items = itemsOf(rows, this);
     m_filer.restoreAll(items);
-    co_return int(items.size());
+    co_return TrashOutcome{int(items.size()), {}};
 }
 
 } // namespace norvo

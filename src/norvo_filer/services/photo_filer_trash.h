@@ -14,8 +14,8 @@ public:
     explicit PhotoFilerTrash(PhotoFiler& filer, QObject* parent = nullptr);
 
     QCoro::Task<QList<TrashRow>> rows() override;
-    QCoro::Task<void> eraseRows(QList<TrashRow> rows) override;
-    QCoro::Task<int> restoreRows(QList<TrashRow> rows) override;
+    QCoro::Task<TrashOutcome> eraseRows(QList<TrashRow> rows) override;
+    QCoro::Task<TrashOutcome> restoreRows(QList<TrashRow> rows) override;
 
 private:
     PhotoFiler& m_filer;

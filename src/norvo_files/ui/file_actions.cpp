@@ -40,6 +40,7 @@ namespace norvo {
 namespace {
 
 const QString kSlashRefused = QStringLiteral("A name cannot hold / or \\.");
+const QString kDotsRefused = QStringLiteral("A name cannot be \".\" or \"..\".");
 
 QString items(qsizetype n)
 {
@@ -56,9 +57,16 @@ QString stopped(const FileSystemError& e)
     return QStringLiteral("Stopped: ") + e.message() + QStringLiteral(" ") + e.path();
 }
 
-bool holdsSlash(const QString& name)
+// Why a name typed for a new or renamed item cannot be used, if it cannot:
+// a separator would reach into another folder, and "." and ".." name the
+// folder itself and its parent.
+std::optional<QString> nameRefusal(const QString& name)
 {
-    return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return kSlashRefused;
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return kDotsRefused;
+    return std::nullopt;
 }
 
 // Renames without ever replacing what is at `to`: the kernel refuses when
@@ -143,11 +151,7 @@ QCoro::Task<std::optional<QString>> FileActions::askName(QString title, QString 
     options.label = QStringLiteral("Name");
     options.initial = initial;
     options.selectTo = nameSelectionEnd(initial);
-    options.validate = [](const QString& text) -> std::optional<QString> {
-        if (holdsSlash(text))
-            return kSlashRefused;
-        return std::nullopt;
-    };
+    options.validate = nameRefusal;
     std::optional<QString> answer = co_await askText(m_view, okLabel, title, options);
     if (answer)
         *answer = answer->trimmed();
@@ -194,8 +198,18 @@ QCoro::Task<void> FileActions::deleteTicked()
             QStringLiteral("Moved ") + items(entries.size()) + QStringLiteral(" to the Trash.");
         did(Step{message,
                  [entries]() -> QCoro::Task<void> {
-                     QCoro::Task<int> restoring = RecycleBin::instance().restore(entries);
-                     co_await std::move(restoring);
+                     QCoro::Task<TrashOutcome> restoring = RecycleBin::instance().restore(entries);
+                     const TrashOutcome outcome = co_await std::move(restoring);
+                     // What stayed in the Trash is told, not counted away.
+                     if (!outcome.failed.isEmpty()) {
+                         const TrashFailure& first = outcome.failed.first();
+                         QString message = QLatin1Char('"') + first.name + QStringLiteral("\" stays in the Trash: ") +
+                                           first.message;
+                         if (outcome.failed.size() > 1)
+                             message += QStringLiteral(" (and ") + QString::number(outcome.failed.size() - 1) +
+                                        QLatin1String(outcome.failed.size() == 2 ? " other)" : " others)");
+                         throw FileSystemError(message, QString());
+                     }
                  }},
             failure);
     } else if (failure) {
@@ -220,7 +234,8 @@ QCoro::Task<void> FileActions::undoLast()
             say(QStringLiteral("Undone: ") + step.message);
     } catch (const FileSystemError& e) {
         if (self)
-            say(QStringLiteral("Could not undo: ") + e.message() + QStringLiteral(" ") + e.path());
+            say(QStringLiteral("Could not undo: ") + e.message() +
+                (e.path().isEmpty() ? QString() : QStringLiteral(" ") + e.path()));
     } catch (...) {
         if (self)
             setBusy(std::nullopt);
@@ -252,8 +267,8 @@ QCoro::Task<void> FileActions::rename(std::optional<FileRow> given)
         co_await askName(QStringLiteral("Rename"), oldName, QStringLiteral("Rename"));
     if (!self || !m_view || !answer || answer->isEmpty() || *answer == oldName)
         co_return;
-    if (holdsSlash(*answer)) {
-        say(kSlashRefused);
+    if (const std::optional<QString> refusal = nameRefusal(*answer)) {
+        say(*refusal);
         co_return;
     }
     const QString parent = TrashPaths::parentOf(oldPath);

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <map>
 #include <set>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -15,11 +17,13 @@
 #include <QTimeZone>
 
 #include "norvo_trash/services/trash_paths.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/debug_log.h"
 #include "platform/file_system_error.h"
 #include "platform/off_thread.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,6 +37,9 @@ constexpr PathStyle kStyle = kNativePathStyle;
 const QString kLockName = QStringLiteral(".index.lock");
 // Longest file name most file systems take, in bytes.
 constexpr int kNameMax = 255;
+// Bin-name prefixes outside these years are not instants this app wrote.
+constexpr qint64 kFirstMicros = 946684800LL * 1000000;  // 2000-01-01
+constexpr qint64 kLastMicros = 4102444800LL * 1000000;  // 2100-01-01
 
 // ------------------------------------------------------------ the index on disk
 
@@ -40,12 +47,25 @@ struct IndexRead
 {
     bool ok = true;
     QString error;
-    QList<TrashEntry> entries;
+    TrashIndex index;
 };
 
 QString indexPath(const QString& binFolder)
 {
     return TrashPaths::join(binFolder, QString::fromLatin1(NorvoTrash::kIndexName), kStyle);
+}
+
+[[noreturn]] void failWith(int code, const QString& path)
+{
+    throw FileSystemError(QString::fromLocal8Bit(std::strerror(code)), path, code);
+}
+
+// The bin's own files, which are not trashed items: the index, its lock,
+// its temporaries and the copies of torn indexes kept aside.
+bool isHousekeeping(const QString& name)
+{
+    const QString index = QString::fromLatin1(NorvoTrash::kIndexName);
+    return name == index || name == kLockName || name.startsWith(index + QLatin1Char('.'));
 }
 
 // An index can come from someone else's disk: an entry is only believed
@@ -56,38 +76,139 @@ bool belongsTo(const TrashEntry& entry, const QString& binFolder)
     if (!entry.bin.startsWith(prefix))
         return false;
     const QString name = entry.bin.mid(prefix.size());
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name == QLatin1String(NorvoTrash::kIndexName) || name == kLockName)
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || isHousekeeping(name))
         return false;
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
         return false;
     return kStyle != PathStyle::windows || !name.contains(QLatin1Char('\\'));
 }
 
+// The elements of a top-level JSON array as byte ranges, found without
+// decoding them, so that one bad element (or one bad byte) spoils only
+// itself. `whole` is false when the text is not one complete array.
+QList<QByteArray> splitArray(const QByteArray& text, bool& whole)
+{
+    QList<QByteArray> elements;
+    whole = true;
+    const qsizetype n = text.size();
+    qsizetype i = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    auto skipSpace = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t'))
+            ++i;
+    };
+    skipSpace();
+    if (i >= n || text[i] != '[') {
+        whole = false;
+        return elements;
+    }
+    ++i;
+    skipSpace();
+    if (i < n && text[i] == ']') {
+        ++i;
+    } else {
+        for (;;) {
+            skipSpace();
+            const qsizetype start = i;
+            int depth = 0;
+            bool inString = false;
+            for (; i < n; ++i) {
+                const char c = text[i];
+                if (inString) {
+                    if (c == '\\')
+                        ++i;
+                    else if (c == '"')
+                        inString = false;
+                    continue;
+                }
+                if (c == '"') {
+                    inString = true;
+                } else if (c == '{' || c == '[') {
+                    ++depth;
+                } else if (c == '}' || c == ']') {
+                    if (depth == 0)
+                        break;
+                    --depth;
+                } else if (c == ',' && depth == 0) {
+                    break;
+                }
+            }
+            if (i >= n) {
+                whole = false; // torn: the last element never ended
+                return elements;
+            }
+            const QByteArray element = text.mid(start, i - start).trimmed();
+            if (element.isEmpty())
+                whole = false;
+            else
+                elements.append(element);
+            if (text[i++] == ']')
+                break;
+        }
+    }
+    skipSpace();
+    if (i < n)
+        whole = false;
+    return elements;
+}
+
+// The element's text with every byte that is not UTF-8 written as the
+// escaped lone surrogate U+DC00 + byte: the form in which this app carries
+// such names, so a path written raw by another program still leads back
+// to its exact bytes.
+QByteArray escapeStrayBytes(const QByteArray& element)
+{
+    if (TrashPaths::isValidUtf8(element.constData(), element.size()))
+        return element;
+    const QString text = TrashPaths::fromNative(element);
+    QByteArray out;
+    out.reserve(element.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0xDC80 && c <= 0xDCFF) {
+            out += "\\u" + QByteArray::number(c, 16).rightJustified(4, '0');
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+            out += QString(text.mid(i, 2)).toUtf8();
+            ++i;
+        } else {
+            out += QString(QChar(c)).toUtf8();
+        }
+    }
+    return out;
+}
+
 IndexRead readIndex(const QString& binFolder)
 {
     IndexRead read;
     const QString path = indexPath(binFolder);
-    QFile file(QFile::decodeName(TrashPaths::toNative(path)));
-    if (!file.exists())
+    // Never through a link: an index.json that points elsewhere is not this bin's.
+    const int fd = ::open(TrashPaths::toNative(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return read;
+        if (errno == ELOOP) {
+            read.index.whole = false;
+            return read;
+        }
+        read.ok = false;
+        read.error = QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(": ") % path;
         return read;
-    if (!file.open(QIODevice::ReadOnly)) {
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         read.ok = false;
         read.error = file.errorString() % QStringLiteral(": ") % path;
         return read;
     }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         read.ok = false;
-        read.error = QStringLiteral("the index is not a list: ") % path;
+        read.error = file.errorString() % QStringLiteral(": ") % path;
         return read;
     }
-    for (const QJsonValue& value : doc.array()) {
-        auto entry = TrashEntry::fromJson(value);
-        if (entry && belongsTo(*entry, binFolder))
-            read.entries.append(*entry);
-    }
+    read.index = NorvoTrash::parseIndex(text, binFolder);
+    if (!read.index.whole)
+        read.error = QStringLiteral("the index is torn; what could be read is kept: ") % path;
     return read;
 }
 
@@ -114,12 +235,13 @@ void appendJsonString(QByteArray& out, const QString& text)
     out += '"';
 }
 
-// Keys in the index's own order: "bin", "from", "at", "folder", "extra".
-QByteArray indexText(const QList<TrashEntry>& entries)
+// Keys in the index's own order: "bin", "from", "at", "folder", "extra";
+// then, unchanged, the elements that were not ours to read.
+QByteArray indexText(const TrashIndex& index)
 {
     QByteArray out = "[";
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const TrashEntry& e = entries.at(i);
+    for (qsizetype i = 0; i < index.entries.size(); ++i) {
+        const TrashEntry& e = index.entries.at(i);
         if (i > 0)
             out += ',';
         out += "{\"bin\":";
@@ -133,61 +255,78 @@ QByteArray indexText(const QList<TrashEntry>& entries)
             out += ",\"extra\":" + QJsonDocument(*e.extra).toJson(QJsonDocument::Compact);
         out += '}';
     }
+    for (qsizetype i = 0; i < index.kept.size(); ++i) {
+        if (i > 0 || !index.entries.isEmpty())
+            out += ',';
+        out += index.kept.at(i);
+    }
     out += ']';
     return out;
 }
 
-void writeIndex(const QString& binFolder, const QList<TrashEntry>& entries)
+void writeIndex(const QString& binFolder, const TrashIndex& index)
 {
-    const QByteArray bytes = indexText(entries);
-    const QByteArray target = TrashPaths::toNative(indexPath(binFolder));
-    const QByteArray temp = target + ".tmp." + QByteArray::number(qint64(::getpid()));
     // Same folder, flushed, then renamed: a reader sees the old index or the
     // new one whole, never a torn one, whatever happens in between.
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw FileSystemError(QString::fromLocal8Bit(std::strerror(errno)), indexPath(binFolder), errno);
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = errno ? errno : EIO;
-            ::close(fd);
-            ::unlink(temp.constData());
-            throw FileSystemError(QString::fromLocal8Bit(std::strerror(code)), indexPath(binFolder), code);
-        }
-        written += n;
+    writeFileAtomically(TrashPaths::toNative(indexPath(binFolder)), indexText(index));
+}
+
+// The bin must be a folder of its own: through a link, items, the lock and
+// the index would land wherever it points. Made when missing.
+void ensureRealBin(const QString& binFolder)
+{
+    const QByteArray native = TrashPaths::toNative(binFolder);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            failWith(errno, binFolder);
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(native.toStdString()).parent_path();
+        if (!parent.empty())
+            std::filesystem::create_directories(parent, ec);
+        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
+            failWith(errno, binFolder);
+        if (::lstat(native.constData(), &st) != 0)
+            failWith(errno, binFolder);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.constData(), target.constData()) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        throw FileSystemError(QString::fromLocal8Bit(std::strerror(code)), indexPath(binFolder), code);
+    if (!S_ISDIR(st.st_mode)) {
+        throw FileSystemError(S_ISLNK(st.st_mode)
+                                  ? QStringLiteral("The Trash folder is a link, not a folder; nothing goes through it")
+                                  : QStringLiteral("The Trash folder is not a folder"),
+                              binFolder, ENOTDIR);
     }
+}
+
+bool isRealBin(const QString& binFolder)
+{
+    struct stat st;
+    return ::lstat(TrashPaths::toNative(binFolder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Holds the bin's lock for as long as it lives. flock() locks are shared by
 // every process and every open of the file, and go away with the process,
-// so a crashed copy of the app never leaves a bin locked.
+// so a crashed copy of the app never leaves a bin locked. Every change of
+// the bin (index and items) happens under it.
 class BinLock
 {
 public:
-    explicit BinLock(const QString& binFolder)
+    // Without `wait`, a bin that someone else holds is left alone: held() is false.
+    explicit BinLock(const QString& binFolder, bool wait = true)
     {
-        const QByteArray folder = TrashPaths::toNative(binFolder);
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), ec);
+        ensureRealBin(binFolder);
         const QByteArray path = TrashPaths::toNative(TrashPaths::join(binFolder, kLockName, kStyle));
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (m_fd < 0)
-            throw FileSystemError(QString::fromLocal8Bit(std::strerror(errno)), binFolder, errno);
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                const int code = errno;
-                ::close(m_fd);
-                throw FileSystemError(QString::fromLocal8Bit(std::strerror(code)), binFolder, code);
-            }
+            failWith(errno, binFolder);
+        while (::flock(m_fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            const int code = errno;
+            ::close(m_fd);
+            m_fd = -1;
+            if (code == EWOULDBLOCK && !wait)
+                return;
+            failWith(code, binFolder);
         }
     }
     ~BinLock()
@@ -198,18 +337,33 @@ public:
     BinLock(const BinLock&) = delete;
     BinLock& operator=(const BinLock&) = delete;
 
+    bool held() const { return m_fd >= 0; }
+
 private:
     int m_fd = -1;
 };
 
-IndexRead readForUpdate(const QString& binFolder)
+// Writes the index; a torn one is kept aside whole first, so that what
+// could not be read is still on the disk.
+void writeBack(const QString& binFolder, TrashIndex& index)
+{
+    if (!index.whole) {
+        if (keepAside(TrashPaths::toNative(indexPath(binFolder))).isEmpty())
+            failWith(errno ? errno : EIO, indexPath(binFolder));
+        debugLog(QStringLiteral("trash"), QStringLiteral("kept a torn index aside: ") + indexPath(binFolder));
+        index.whole = true;
+    }
+    writeIndex(binFolder, index);
+}
+
+TrashIndex readForUpdate(const QString& binFolder)
 {
     IndexRead read = readIndex(binFolder);
     if (!read.ok) {
         // Writing now would replace entries we could not read with none.
         throw FileSystemError(QStringLiteral("The Trash index cannot be read"), indexPath(binFolder));
     }
-    return read;
+    return read.index;
 }
 
 // Changes a bin's index under its lock: read, change, write when changed.
@@ -217,11 +371,11 @@ template<typename Change>
 auto updateIndex(const QString& binFolder, Change change)
 {
     BinLock lock(binFolder);
-    IndexRead read = readForUpdate(binFolder);
-    const QList<TrashEntry> before = read.entries;
-    auto result = change(read.entries);
-    if (read.entries.size() != before.size() || !std::equal(read.entries.begin(), read.entries.end(), before.begin()))
-        writeIndex(binFolder, read.entries);
+    TrashIndex index = readForUpdate(binFolder);
+    const QList<TrashEntry> before = index.entries;
+    auto result = change(index.entries);
+    if (index.entries != before)
+        writeBack(binFolder, index);
     return result;
 }
 
@@ -237,14 +391,6 @@ bool existsFollowing(const QString& path)
 {
     struct stat st;
     return ::stat(TrashPaths::toNative(path).constData(), &st) == 0 || existsNoFollow(path);
-}
-
-// Deletes the item without following links: a link goes as a link, a
-// folder with everything in it, where links inside are removed, never followed.
-void deleteNoFollow(const QString& path)
-{
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(TrashPaths::toNative(path).toStdString()), ec);
 }
 
 std::optional<qint64> lengthOf(const QString& path)
@@ -275,16 +421,17 @@ QString binItemName(qint64 micros, const QString& name)
     return prefix + base + ext;
 }
 
-qint64 uniqueMicros()
+// The instant a bin name starts with, when it has one this app could have written.
+std::optional<qint64> prefixMicros(const QString& binName)
 {
-    // Two puts within the same microsecond still get distinct names and a
-    // stable newest-first order.
-    static std::mutex mutex;
-    static qint64 last = 0;
-    std::lock_guard guard(mutex);
-    const qint64 now = Clock::nowMicros();
-    last = std::max(now, last + 1);
-    return last;
+    const qsizetype underscore = binName.indexOf(QLatin1Char('_'));
+    if (underscore < 1 || underscore > 18)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 micros = binName.left(underscore).toLongLong(&ok);
+    if (!ok || !binName.at(0).isDigit() || micros < kFirstMicros || micros > kLastMicros)
+        return std::nullopt;
+    return micros;
 }
 
 QString binFolderOf(const TrashEntry& entry)
@@ -292,12 +439,111 @@ QString binFolderOf(const TrashEntry& entry)
     return TrashPaths::parentOf(entry.bin, kStyle);
 }
 
-void dropEntry(const QString& binFolder, const QString& bin)
+// Where an item found in the bin without an entry goes back to: its name
+// without the instant, in the bin's root folder.
+TrashEntry unrecordedEntry(const QString& binFolder, const QString& name, const struct stat& st)
 {
-    updateIndex(binFolder, [&](QList<TrashEntry>& entries) {
-        entries.removeIf([&](const TrashEntry& e) { return e.bin == bin; });
-        return true;
-    });
+    TrashEntry e;
+    e.recorded = false;
+    e.bin = TrashPaths::join(binFolder, name, kStyle);
+    const auto micros = prefixMicros(name);
+    QString original = micros ? name.mid(name.indexOf(QLatin1Char('_')) + 1) : name;
+    if (original.isEmpty())
+        original = name;
+    e.from = TrashPaths::join(TrashPaths::parentOf(binFolder, kStyle), original, kStyle);
+    e.atMicros = micros ? *micros : qint64(st.st_ctim.tv_sec) * 1000000 + st.st_ctim.tv_nsec / 1000;
+    e.folder = S_ISDIR(st.st_mode);
+    return e;
+}
+
+// One bin as the user should see it: the entries whose items are there,
+// and the items no entry names. Entries whose item is missing are not
+// offered; `stale` holds those that should leave the index (the original
+// is still at home, so the put never moved it; or long past its week).
+struct BinContents
+{
+    QList<TrashEntry> offered;
+    QList<TrashEntry> stale;
+};
+
+BinContents readBin(const QString& binFolder, qint64 cutoff)
+{
+    BinContents contents;
+    if (!isRealBin(binFolder)) {
+        if (existsNoFollow(binFolder))
+            debugLog(QStringLiteral("trash"), QStringLiteral("not a real folder, not read: ") + binFolder);
+        return contents;
+    }
+    // The folder is read before the index: an item moves in only after its
+    // entry is written, so every item seen here has its entry in the index
+    // read next, and none shows as unrecorded by mistake.
+    std::map<QString, struct stat> items;
+    const QByteArray native = TrashPaths::toNative(binFolder);
+    if (DIR* dir = ::opendir(native.constData())) {
+        while (dirent* e = ::readdir(dir)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QString text = TrashPaths::fromNative(name);
+            struct stat st;
+            if (isHousekeeping(text) || ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            items.emplace(text, st);
+        }
+        ::closedir(dir);
+    }
+    const IndexRead read = readIndex(binFolder);
+    if (!read.error.isEmpty())
+        debugLog(QStringLiteral("trash"), read.error);
+    const QString prefix = TrashPaths::join(binFolder, QString(), kStyle);
+    std::set<QString> named;
+    for (const TrashEntry& e : read.index.entries) {
+        const QString name = e.bin.mid(prefix.size());
+        named.insert(name);
+        if (items.count(name))
+            contents.offered.append(e);
+        else if (existsNoFollow(e.from) || e.putMicros() < cutoff)
+            contents.stale.append(e);
+    }
+    // An index we could not read at all names nothing we know of: showing
+    // its items as unrecorded would lose their way home.
+    if (read.ok) {
+        for (const auto& [name, st] : items) {
+            if (!named.count(name))
+                contents.offered.append(unrecordedEntry(binFolder, name, st));
+        }
+    }
+    return contents;
+}
+
+// The first put of a run takes the present instant, every later one the
+// next free microsecond: distinct names, and a stable newest-first order.
+// A name already in the index or on the disk (another running copy of the
+// app made it in the same microsecond) is never reused.
+QString freshBinName(const QString& binFolder, const QString& name, const QList<TrashEntry>& entries,
+                     qint64& micros)
+{
+    for (;;) {
+        const QString bin = TrashPaths::join(binFolder, binItemName(micros, name), kStyle);
+        const bool taken = existsNoFollow(bin) ||
+                           std::any_of(entries.begin(), entries.end(),
+                                       [&](const TrashEntry& e) { return e.bin == bin; });
+        if (!taken)
+            return bin;
+        ++micros;
+    }
+}
+
+// The message and the path it concerns, unless that is the item's own
+// place in the bin, which means nothing to the user.
+QString describe(const std::exception& e, const QString& itemInBin = {})
+{
+    if (const auto* fs = dynamic_cast<const FileSystemError*>(&e)) {
+        if (fs->path().isEmpty() || fs->path() == itemInBin)
+            return fs->message();
+        return fs->message() % QStringLiteral(": ") % fs->path();
+    }
+    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -307,6 +553,13 @@ void dropEntry(const QString& binFolder, const QString& bin)
 QDateTime TrashEntry::at() const
 {
     return QDateTime::fromMSecsSinceEpoch(atMicros / 1000);
+}
+
+qint64 TrashEntry::putMicros() const
+{
+    if (const auto micros = prefixMicros(TrashPaths::nameOf(bin, kStyle)))
+        return *micros;
+    return atMicros;
 }
 
 QString TrashEntry::name() const
@@ -388,6 +641,28 @@ NorvoTrash::NorvoTrash(RootsProvider roots, QObject* parent)
 {
 }
 
+TrashIndex NorvoTrash::parseIndex(const QByteArray& text, const QString& binFolder)
+{
+    TrashIndex index;
+    for (const QByteArray& raw : splitArray(text, index.whole)) {
+        const QByteArray element = escapeStrayBytes(raw);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + element + "]", &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+            // Not JSON: it cannot be written back into a JSON array, so the
+            // whole file is kept aside before the next write instead.
+            index.whole = false;
+            continue;
+        }
+        const auto entry = TrashEntry::fromJson(doc.array().first());
+        if (entry && belongsTo(*entry, binFolder))
+            index.entries.append(*entry);
+        else
+            index.kept.append(element);
+    }
+    return index;
+}
+
 QString NorvoTrash::binIn(const QString& path, const QStringList& roots)
 {
     QString chosen;
@@ -411,95 +686,105 @@ QCoro::Task<QList<TrashEntry>> NorvoTrash::putAll(QStringList paths,
 {
     QPointer<NorvoTrash> self(this);
     const QStringList roots = paths.isEmpty() ? QStringList() : co_await m_roots();
+    // Heard on the UI thread, in order, while the moves go on off it.
+    auto tell = [self, onItem](const QString& path) {
+        if (!onItem)
+            return;
+        QMetaObject::invokeMethod(
+            qApp, [self, onItem, name = TrashPaths::nameOf(path, kStyle)] {
+                if (self)
+                    onItem(name);
+            },
+            Qt::QueuedConnection);
+    };
     QList<TrashEntry> made;
     std::exception_ptr failure;
     qsizetype next = 0;
     while (next < paths.size() && !failure) {
-        // Paths that go to one bin are recorded together: one locked index
-        // update for the whole run of them instead of one per item.
+        // Paths that go to one bin are handled together, under one hold of
+        // its lock: the entries are written first, then the items move, and
+        // entries of items that did not move go again, all before anyone
+        // else may look at the bin to change it.
         const QString binFolder = binIn(paths.at(next), roots);
         QStringList batch;
         for (; next < paths.size() && binIn(paths.at(next), roots) == binFolder; ++next) {
             if (TrashPaths::inside(paths.at(next), binFolder, kStyle)) {
-                if (onItem)
-                    onItem(TrashPaths::nameOf(paths.at(next), kStyle));
+                tell(paths.at(next));
                 continue;
             }
             batch.append(paths.at(next));
         }
         if (batch.isEmpty())
             continue;
-        // The entries are on disk before the items move: whatever stops us
-        // between the two steps, an item is never in the bin unlisted. A
-        // missing item ends the run there, as it ends the whole put.
-        struct Recorded
+        struct Done
         {
-            QList<TrashEntry> entries;
-            std::optional<FileSystemError> missing;
+            QList<TrashEntry> moved;
+            std::exception_ptr failure;
         };
-        Recorded recorded;
         try {
-            QCoro::Task<Recorded> recording = offThread([batch, binFolder] {
-                return updateIndex(binFolder, [&](QList<TrashEntry>& entries) {
-                    Recorded r;
-                    for (const QString& path : batch) {
-                        const TrashEntity entity = TrashPaths::entity(path);
-                        if (!entity.exists()) {
-                            r.missing = FileSystemError(QStringLiteral("It is gone"), path, ENOENT);
-                            break;
-                        }
-                        TrashEntry e;
-                        e.from = path;
-                        e.folder = entity.isFolder();
-                        e.atMicros = uniqueMicros();
-                        e.bin = TrashPaths::join(
-                            binFolder, binItemName(e.atMicros, TrashPaths::nameOf(path, kStyle)), kStyle);
-                        entries.append(e);
-                        r.entries.append(e);
+            QCoro::Task<Done> putting = offThread([batch, binFolder, tell] {
+                Done done;
+                BinLock lock(binFolder);
+                TrashIndex index = readForUpdate(binFolder);
+                QList<TrashEntry> recorded;
+                std::optional<FileSystemError> missing;
+                qint64 micros = Clock::nowMicros();
+                for (const QString& path : batch) {
+                    const TrashEntity entity = TrashPaths::entity(path);
+                    if (!entity.exists()) {
+                        missing = FileSystemError(QStringLiteral("It is gone"), path, ENOENT);
+                        break;
                     }
-                    return r;
-                });
+                    TrashEntry e;
+                    e.from = path;
+                    e.folder = entity.isFolder();
+                    e.bin = freshBinName(binFolder, TrashPaths::nameOf(path, kStyle), index.entries, micros);
+                    e.atMicros = micros++;
+                    index.entries.append(e);
+                    recorded.append(e);
+                }
+                if (recorded.isEmpty()) {
+                    if (missing)
+                        throw *missing;
+                    return done;
+                }
+                // The entries are on disk before the items move: whatever
+                // stops us between the two steps, an item is never in the
+                // bin unlisted.
+                writeBack(binFolder, index);
+                for (const TrashEntry& entry : recorded) {
+                    tell(entry.from);
+                    try {
+                        TrashPaths::relocateSync(entry.from, entry.bin);
+                        done.moved.append(entry);
+                    } catch (...) {
+                        done.failure = std::current_exception();
+                        break;
+                    }
+                }
+                if (done.moved.size() < recorded.size()) {
+                    // This item did not go in (or only partly, and the move
+                    // took the copy away again), nor will the ones after it:
+                    // their entries go.
+                    index.entries.removeIf([&](const TrashEntry& e) {
+                        return recorded.contains(e) && !done.moved.contains(e) && !existsNoFollow(e.bin);
+                    });
+                    try {
+                        writeIndex(binFolder, index);
+                    } catch (const std::exception& e) {
+                        debugLog(QStringLiteral("trash"), QString::fromUtf8(e.what()));
+                    }
+                }
+                if (!done.failure && missing)
+                    done.failure = std::make_exception_ptr(*missing);
+                return done;
             });
-            recorded = co_await std::move(recording);
+            Done done = co_await std::move(putting);
+            made += done.moved;
+            failure = done.failure;
         } catch (...) {
             failure = std::current_exception();
-            break;
         }
-        QStringList unmoved;
-        for (qsizetype i = 0; i < recorded.entries.size(); ++i) {
-            const TrashEntry& entry = recorded.entries.at(i);
-            if (onItem)
-                onItem(TrashPaths::nameOf(entry.from, kStyle));
-            try {
-                co_await TrashPaths::relocate(entry.from, entry.bin);
-                made.append(entry);
-            } catch (...) {
-                failure = std::current_exception();
-                // This item did not go in (or only partly, and relocate took
-                // the copy away again), nor will the ones after it: their
-                // entries go.
-                for (qsizetype j = i; j < recorded.entries.size(); ++j) {
-                    if (!existsNoFollow(recorded.entries.at(j).bin))
-                        unmoved.append(recorded.entries.at(j).bin);
-                }
-                break;
-            }
-        }
-        if (!unmoved.isEmpty()) {
-            try {
-                QCoro::Task<void> forgetting = offThread([binFolder, unmoved] {
-                    updateIndex(binFolder, [&](QList<TrashEntry>& entries) {
-                        entries.removeIf([&](const TrashEntry& e) { return unmoved.contains(e.bin); });
-                        return true;
-                    });
-                });
-                co_await std::move(forgetting);
-            } catch (const std::exception& e) {
-                debugLog(QStringLiteral("trash"), QString::fromUtf8(e.what()));
-            }
-        }
-        if (!failure && recorded.missing)
-            failure = std::make_exception_ptr(*recorded.missing);
     }
     if (self && !made.isEmpty()) {
         if (m_knownCount)
@@ -523,19 +808,38 @@ QCoro::Task<QList<TrashEntry>> NorvoTrash::all()
         if (seen.insert(key).second)
             bins.append(bin);
     }
-    QCoro::Task<QList<TrashEntry>> reading = offThread([bins] {
+    const qint64 cutoff = Clock::nowMicros() - kKeepSeconds * 1000000;
+    QCoro::Task<QList<TrashEntry>> reading = offThread([bins, cutoff] {
         QList<TrashEntry> result;
         for (const QString& bin : bins) {
-            const IndexRead read = readIndex(bin);
-            if (!read.ok)
-                debugLog(QStringLiteral("trash"), read.error);
-            result.append(read.entries);
+            const BinContents contents = readBin(bin, cutoff);
+            result.append(contents.offered);
+            if (contents.stale.isEmpty())
+                continue;
+            // Checked again under the lock: a put holds it while its items
+            // move, so an entry whose item is not in yet is not stale. A bin
+            // that is busy is tidied another time rather than waited for.
+            try {
+                BinLock lock(bin, false);
+                if (!lock.held())
+                    continue;
+                TrashIndex index = readForUpdate(bin);
+                const qsizetype before = index.entries.size();
+                index.entries.removeIf([&](const TrashEntry& e) {
+                    return contents.stale.contains(e) && !existsNoFollow(e.bin) &&
+                           (existsNoFollow(e.from) || e.putMicros() < cutoff);
+                });
+                if (index.entries.size() != before)
+                    writeBack(bin, index);
+            } catch (const std::exception& e) {
+                debugLog(QStringLiteral("trash"), describe(e));
+            }
         }
         return result;
     });
     QList<TrashEntry> entries = co_await std::move(reading);
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const TrashEntry& a, const TrashEntry& b) { return a.atMicros > b.atMicros; });
+                     [](const TrashEntry& a, const TrashEntry& b) { return a.putMicros() > b.putMicros(); });
     if (self && m_knownCount != int(entries.size())) {
         m_knownCount = int(entries.size());
         Q_EMIT changed();
@@ -548,82 +852,123 @@ QCoro::Task<int> NorvoTrash::purge()
     const qint64 cutoff = Clock::nowMicros() - kKeepSeconds * 1000000;
     QList<TrashEntry> old;
     for (const TrashEntry& e : co_await all()) {
-        if (e.atMicros < cutoff)
+        if (e.putMicros() < cutoff)
             old.append(e);
     }
-    if (!old.isEmpty())
-        co_await erase(old);
-    co_return int(old.size());
+    if (old.isEmpty())
+        co_return 0;
+    const TrashOutcome outcome = co_await erase(old);
+    for (const TrashFailure& f : outcome.failed)
+        debugLog(QStringLiteral("trash"), QStringLiteral("could not purge \"") + f.name + QStringLiteral("\": ") + f.message);
+    co_return outcome.done;
 }
 
-QCoro::Task<void> NorvoTrash::erase(QList<TrashEntry> entries)
+QCoro::Task<TrashOutcome> NorvoTrash::erase(QList<TrashEntry> entries)
 {
     QPointer<NorvoTrash> self(this);
+    TrashOutcome outcome;
     for (const TrashEntry& entry : entries) {
-        QCoro::Task<bool> erasing = offThread([entry] {
+        // nullopt: erased; a text: why not; an empty text: nothing to do
+        // (someone else erased or put it back meanwhile).
+        QCoro::Task<std::optional<QString>> erasing = offThread([entry]() -> std::optional<QString> {
             const QString binFolder = binFolderOf(entry);
             if (!belongsTo(entry, binFolder))
-                return false;
-            return updateIndex(binFolder, [&](QList<TrashEntry>& list) {
-                if (!list.contains(entry))
-                    return false;
-                deleteNoFollow(entry.bin);
+                return QString();
+            try {
+                return updateIndex(binFolder, [&](QList<TrashEntry>& list) -> std::optional<QString> {
+                    // Exactly the entry asked for: an index may hold two
+                    // entries for one item, and the other one's item is not
+                    // ours to delete.
+                    const qsizetype at = entry.recorded ? list.indexOf(entry) : -1;
+                    const bool named = std::any_of(list.begin(), list.end(),
+                                                   [&](const TrashEntry& e) { return e.bin == entry.bin; });
+                    if (entry.recorded ? at < 0 : named)
+                        return QString();
+                    const bool shared = entry.recorded &&
+                                        std::count_if(list.begin(), list.end(), [&](const TrashEntry& e) {
+                                            return e.bin == entry.bin;
+                                        }) > 1;
+                    if (!shared && existsNoFollow(entry.bin))
+                        TrashPaths::removeItemSync(entry.bin);
+                    if (at >= 0)
+                        list.removeAt(at);
+                    return std::nullopt;
+                });
+            } catch (const FileSystemError& e) {
                 // An item that could not be deleted keeps its entry, so the
                 // Trash still shows what is still on the disk.
-                if (existsNoFollow(entry.bin))
-                    return false;
-                list.removeIf([&](const TrashEntry& e) { return e.bin == entry.bin; });
-                return true;
-            });
+                return describe(e, entry.bin);
+            }
         });
-        const bool forgotten = co_await std::move(erasing);
-        if (self && forgotten)
-            lowerKnownCount(1);
+        const std::optional<QString> why = co_await std::move(erasing);
+        if (!why) {
+            ++outcome.done;
+            if (self)
+                lowerKnownCount(1);
+        } else if (!why->isEmpty()) {
+            outcome.failed.append({entry.name(), *why});
+        }
     }
     if (self)
         Q_EMIT changed();
+    co_return outcome;
 }
 
-QCoro::Task<int> NorvoTrash::restore(QList<TrashEntry> entries)
+QCoro::Task<TrashOutcome> NorvoTrash::restore(QList<TrashEntry> entries)
 {
     QPointer<NorvoTrash> self(this);
-    int count = 0;
+    TrashOutcome outcome;
     for (const TrashEntry& entry : entries) {
-        const QString binFolder = binFolderOf(entry);
-        const QString root = TrashPaths::parentOf(binFolder, kStyle);
-        // Only back to the root the bin belongs to, and never into a bin.
-        if (!belongsTo(entry, binFolder) || !TrashPaths::inside(entry.from, root, kStyle) ||
-            TrashPaths::inside(entry.from, binFolder, kStyle) || entry.from == root)
-            continue;
-        bool restored = false;
-        try {
-            QString target = entry.from;
-            if (existsFollowing(target))
-                target = TrashPaths::freeName(TrashPaths::parentOf(entry.from, kStyle),
-                                              TrashPaths::nameOf(entry.from, kStyle));
-            co_await TrashPaths::relocate(entry.bin, target);
-            restored = true;
-        } catch (const FileSystemError&) {
-        }
-        // The entry goes only when its item has really left the bin.
-        const bool gone = !existsNoFollow(entry.bin);
-        if (gone) {
+        // nullopt: put back; else why not.
+        QCoro::Task<std::optional<QString>> restoring = offThread([entry]() -> std::optional<QString> {
+            const QString binFolder = binFolderOf(entry);
+            const QString root = TrashPaths::parentOf(binFolder, kStyle);
+            // Only back onto the drive the bin belongs to, never into a bin,
+            // and never through a link that leads elsewhere.
+            if (!belongsTo(entry, binFolder) || !TrashPaths::inside(entry.from, root, kStyle) ||
+                TrashPaths::inside(entry.from, binFolder, kStyle) || TrashPaths::inside(root, entry.from, kStyle) ||
+                !TrashPaths::landsInside(entry.from, root))
+                return QStringLiteral("its old place is not on the drive of its Trash folder");
             try {
-                QCoro::Task<void> dropping =
-                    offThread([binFolder, bin = entry.bin] { dropEntry(binFolder, bin); });
-                co_await std::move(dropping);
-                if (self)
-                    lowerKnownCount(1);
+                return updateIndex(binFolder, [&](QList<TrashEntry>& list) -> std::optional<QString> {
+                    const qsizetype at = list.indexOf(entry);
+                    if (entry.recorded && at < 0)
+                        return QStringLiteral("It is gone");
+                    std::optional<QString> why;
+                    QString target = entry.from;
+                    try {
+                        if (existsFollowing(target))
+                            target = TrashPaths::freeName(TrashPaths::parentOf(entry.from, kStyle),
+                                                          TrashPaths::nameOf(entry.from, kStyle));
+                        TrashPaths::relocateSync(entry.bin, target);
+                    } catch (const FileSystemError& e) {
+                        // A refused move names its source, the item in the
+                        // bin; what the user can act on is where it was to go.
+                        why = e.path() == entry.bin && e.code() != ENOENT
+                                  ? e.message() % QStringLiteral(": ") % target
+                                  : describe(e, entry.bin);
+                    }
+                    // The entry goes only when its item has really left the bin.
+                    if (at >= 0 && !existsNoFollow(entry.bin))
+                        list.removeAt(at);
+                    return why;
+                });
             } catch (const FileSystemError& e) {
-                debugLog(QStringLiteral("trash"), QString::fromUtf8(e.what()));
+                return describe(e);
             }
+        });
+        const std::optional<QString> why = co_await std::move(restoring);
+        if (!why) {
+            ++outcome.done;
+            if (self)
+                lowerKnownCount(1);
+        } else {
+            outcome.failed.append({entry.name(), *why});
         }
-        if (restored)
-            ++count;
     }
     if (self)
         Q_EMIT changed();
-    co_return count;
+    co_return outcome;
 }
 
 QCoro::Task<QList<TrashRow>> NorvoTrash::rows()
@@ -637,10 +982,12 @@ QCoro::Task<QList<TrashRow>> NorvoTrash::rows()
             row.id = QStringLiteral("trash:") + e.bin;
             row.name = e.name();
             row.at = e.at();
-            row.goesAt = e.at().addSecs(kKeepSeconds);
+            row.goesAt = QDateTime::fromMSecsSinceEpoch(e.putMicros() / 1000).addSecs(kKeepSeconds);
             row.source = const_cast<NorvoTrash*>(this);
             row.item = QVariant::fromValue(e);
-            row.place = TrashPaths::nameOf(TrashPaths::parentOf(e.from, kStyle), kStyle);
+            // Where an unrecorded item came from is not known.
+            if (e.recorded)
+                row.place = TrashPaths::nameOf(TrashPaths::parentOf(e.from, kStyle), kStyle);
             row.folder = e.folder;
             row.size = e.folder ? std::nullopt : lengthOf(e.bin);
             result.append(row);
@@ -660,12 +1007,12 @@ QList<TrashEntry> NorvoTrash::entriesOf(const QList<TrashRow>& rows) const
     return entries;
 }
 
-QCoro::Task<void> NorvoTrash::eraseRows(QList<TrashRow> rows)
+QCoro::Task<TrashOutcome> NorvoTrash::eraseRows(QList<TrashRow> rows)
 {
-    co_await erase(entriesOf(rows));
+    co_return co_await erase(entriesOf(rows));
 }
 
-QCoro::Task<int> NorvoTrash::restoreRows(QList<TrashRow> rows)
+QCoro::Task<TrashOutcome> NorvoTrash::restoreRows(QList<TrashRow> rows)
 {
     co_return co_await restore(entriesOf(rows));
 }

@@ -26,8 +26,15 @@ struct TrashEntry
     qint64 atMicros = 0;
     bool folder = false;
     std::optional<QJsonObject> extra;
+    // False for an item found in a bin that no index element names: its
+    // origin is unknown, `from` is its name in the bin's root folder.
+    bool recorded = true;
 
     QDateTime at() const;
+    // When the item went in, for its age: the microsecond instant its bin
+    // name starts with, which no time-zone change moves; "at" only for an
+    // item whose name has none.
+    qint64 putMicros() const;
     QString name() const;
     QJsonObject toJson() const;
     static std::optional<TrashEntry> fromJson(const QJsonValue& value);
@@ -35,7 +42,45 @@ struct TrashEntry
     static QString formatAt(qint64 micros);
     static std::optional<qint64> parseAt(const QString& text);
 
-    bool operator==(const TrashEntry& other) const { return bin == other.bin; }
+    bool operator==(const TrashEntry& other) const
+    {
+        return bin == other.bin && from == other.from && atMicros == other.atMicros &&
+               folder == other.folder && recorded == other.recorded;
+    }
+};
+
+/** @brief What an index file holds, read element by element. */
+struct TrashIndex
+{
+    QList<TrashEntry> entries;
+    // Elements that are JSON but not entries of this bin, as they were
+    // written: every rewrite carries them on, since each may be the only
+    // record of an item.
+    QList<QByteArray> kept;
+    // False when the text is not one whole JSON array (torn, garbled): the
+    // next write keeps the old file aside first.
+    bool whole = true;
+};
+
+/** @brief One item a put back or a delete for good could not handle, and why. */
+struct TrashFailure
+{
+    QString name;
+    QString message;
+};
+
+/** @brief What became of the items a put back or a delete for good was asked for. */
+struct TrashOutcome
+{
+    int done = 0;
+    QList<TrashFailure> failed;
+
+    TrashOutcome& operator+=(const TrashOutcome& other)
+    {
+        done += other.done;
+        failed += other.failed;
+        return *this;
+    }
 };
 
 /** @brief One line of the Trash view, from any source. */
@@ -61,8 +106,8 @@ public:
     ~TrashSource() override = default;
 
     virtual QCoro::Task<QList<TrashRow>> rows() = 0;
-    virtual QCoro::Task<void> eraseRows(QList<TrashRow> rows) = 0;
-    virtual QCoro::Task<int> restoreRows(QList<TrashRow> rows) = 0;
+    virtual QCoro::Task<TrashOutcome> eraseRows(QList<TrashRow> rows) = 0;
+    virtual QCoro::Task<TrashOutcome> restoreRows(QList<TrashRow> rows) = 0;
 
 Q_SIGNALS:
     // The items of this source may have changed.
@@ -74,8 +119,11 @@ Q_SIGNALS:
  *
  * The index is the only record of where an item belongs, so it is guarded:
  * it is replaced atomically, updated under a lock shared with other running
- * copies of the app, written before an item moves in, never overwritten
- * when it cannot be read, and never trusted to point outside its bin. */
+ * copies of the app, written before an item moves in, rewritten with every
+ * element it could not use, kept aside when it is torn, and never trusted
+ * to point outside its bin. A bin is a real folder: one that is a link is
+ * refused. Listing reconciles the index with the bin's items: an item
+ * without an entry is still shown, an entry without its item is not. */
 class NorvoTrash : public TrashSource
 {
     Q_OBJECT
@@ -99,13 +147,18 @@ public:
     QCoro::Task<QList<TrashEntry>> all();
     // Erases the entries older than a week; their number.
     QCoro::Task<int> purge();
-    QCoro::Task<void> erase(QList<TrashEntry> entries);
-    // Puts the items back; how many were put back.
-    QCoro::Task<int> restore(QList<TrashEntry> entries);
+    // Deletes the items for good; an item that cannot go keeps its entry
+    // and is told in the outcome.
+    QCoro::Task<TrashOutcome> erase(QList<TrashEntry> entries);
+    // Puts the items back; those that cannot go back stay, and are told.
+    QCoro::Task<TrashOutcome> restore(QList<TrashEntry> entries);
 
     QCoro::Task<QList<TrashRow>> rows() override;
-    QCoro::Task<void> eraseRows(QList<TrashRow> rows) override;
-    QCoro::Task<int> restoreRows(QList<TrashRow> rows) override;
+    QCoro::Task<TrashOutcome> eraseRows(QList<TrashRow> rows) override;
+    QCoro::Task<TrashOutcome> restoreRows(QList<TrashRow> rows) override;
+
+    // Reads an index file's text: what it can, element by element.
+    static TrashIndex parseIndex(const QByteArray& text, const QString& binFolder);
 
     std::optional<int> knownCount() const { return m_knownCount; }
 

@@ -39,6 +39,25 @@ QString plural(qint64 n, const char* one, const char* many)
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
+// "Could not put back "x": Permission denied: /home/u/a", and how many
+// more failed; the full list goes to the log.
+QString failureText(const char* verb, const QList<TrashFailure>& failed)
+{
+    const TrashFailure& first = failed.first();
+    QString text = QStringLiteral("Could not ") + QLatin1String(verb) + QStringLiteral(" \"") + first.name +
+                   QStringLiteral("\": ") + first.message;
+    if (failed.size() > 1)
+        text += QStringLiteral(" (and ") + plural(failed.size() - 1, "other", "others") + QLatin1Char(')');
+    return text;
+}
+
+void logFailures(const char* verb, const QList<TrashFailure>& failed)
+{
+    for (const TrashFailure& f : failed)
+        debugLog(QStringLiteral("trash"), QStringLiteral("could not ") + QLatin1String(verb) + QStringLiteral(" \"") +
+                                              f.name + QStringLiteral("\": ") + f.message);
+}
+
 QList<TrashRow> rowsFrom(const QList<TrashRow>& rows, const TrashSource* source)
 {
     QList<TrashRow> mine;
@@ -453,10 +472,15 @@ QCoro::Task<void> NorvoTrashView::putBackTicked()
     if (rows.isEmpty() || m_busy)
         co_return;
     QPointer<NorvoTrashView> self(this);
-    int count = 0;
-    co_await run([&]() -> QCoro::Task<void> { count = co_await restore(rows); });
-    if (self && isVisible())
-        NotificationBar::show(this, QStringLiteral("Put back ") + plural(count, "item", "items") + QLatin1Char('.'));
+    TrashOutcome outcome;
+    co_await run([&]() -> QCoro::Task<void> { outcome = co_await restore(rows); });
+    if (!self || !isVisible())
+        co_return;
+    QString message = QStringLiteral("Put back ") + plural(outcome.done, "item", "items") + QLatin1Char('.');
+    if (!outcome.failed.isEmpty())
+        message = outcome.done > 0 ? message + QLatin1Char(' ') + failureText("put back", outcome.failed)
+                                   : failureText("put back", outcome.failed);
+    NotificationBar::show(this, message);
 }
 
 QCoro::Task<void> NorvoTrashView::deleteTicked()
@@ -471,7 +495,10 @@ QCoro::Task<void> NorvoTrashView::deleteTicked()
     const bool sure = co_await confirmTrashErase(this, what);
     if (!sure || !self)
         co_return;
-    co_await run([&]() -> QCoro::Task<void> { co_await erase(rows); });
+    TrashOutcome outcome;
+    co_await run([&]() -> QCoro::Task<void> { outcome = co_await erase(rows); });
+    if (self && isVisible() && !outcome.failed.isEmpty())
+        NotificationBar::show(this, failureText("delete", outcome.failed));
 }
 
 QCoro::Task<void> NorvoTrashView::emptyTrash()
@@ -483,27 +510,34 @@ QCoro::Task<void> NorvoTrashView::emptyTrash()
     const bool sure = co_await confirmTrashErase(this, QStringLiteral("everything in the Trash"));
     if (!sure || !self)
         co_return;
-    co_await run([&]() -> QCoro::Task<void> { co_await erase(all); });
+    TrashOutcome outcome;
+    co_await run([&]() -> QCoro::Task<void> { outcome = co_await erase(all); });
+    if (self && isVisible() && !outcome.failed.isEmpty())
+        NotificationBar::show(this, failureText("delete", outcome.failed));
 }
 
-QCoro::Task<void> NorvoTrashView::erase(QList<TrashRow> rows)
+QCoro::Task<TrashOutcome> NorvoTrashView::erase(QList<TrashRow> rows)
 {
+    TrashOutcome outcome;
     for (QPointer<TrashSource> source : m_settings.sources) {
         const QList<TrashRow> mine = rowsFrom(rows, source);
         if (source && !mine.isEmpty())
-            co_await source->eraseRows(mine);
+            outcome += co_await source->eraseRows(mine);
     }
+    logFailures("delete", outcome.failed);
+    co_return outcome;
 }
 
-QCoro::Task<int> NorvoTrashView::restore(QList<TrashRow> rows)
+QCoro::Task<TrashOutcome> NorvoTrashView::restore(QList<TrashRow> rows)
 {
-    int count = 0;
+    TrashOutcome outcome;
     for (QPointer<TrashSource> source : m_settings.sources) {
         const QList<TrashRow> mine = rowsFrom(rows, source);
         if (source && !mine.isEmpty())
-            count += co_await source->restoreRows(mine);
+            outcome += co_await source->restoreRows(mine);
     }
-    co_return count;
+    logFailures("put back", outcome.failed);
+    co_return outcome;
 }
 
 

@@ -104,8 +104,8 @@ private:
     void sourceChanged();
     void redraw();
     QCoro::Task<void> run(std::function<QCoro::Task<void>()> action);
-    QCoro::Task<void> erase(QList<TrashRow> rows);
-    QCoro::Task<int> restore(QList<TrashRow> rows);
+    QCoro::Task<TrashOutcome> erase(QList<TrashRow> rows);
+    QCoro::Task<TrashOutcome> restore(QList<TrashRow> rows);
     QList<TrashRow> tickedRows() const;
     void startLoad();
     void startAction(QCoro::Task<void> task);

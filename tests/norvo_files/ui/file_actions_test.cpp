@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include "norvo_ui/controls/pop_button.h"
 #include "norvo_ui/dialogs/norvo_text_dialog.h"
 #include "norvo_ui/navigation/navigator.h"
+#include "support/plain_user.h"
+
+#include <sys/stat.h>
 
 using namespace norvo;
 using namespace norvo::test;
@@ -156,7 +160,31 @@ TEST_F(FileActionsTest, DeletingThreeFilesMovesThemToTheTrashAndUndoPutsThemBack
     EXPECT_FALSE(view->actions().canUndo());
 }
 
-TEST_F(FileActionsTest, RenameSelectsTheStemRefusesSlashesAndTakenNamesThenRenames)
+TEST_F(FileActionsTest, AnUndoThatCannotPutAnItemBackSaysWhichAndWhy)
+{
+    PlainUser user(roots.dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    roots.dir.file("home/locked/a.txt", "a");
+    openView(roots.dir.path("home/locked"));
+    tick({"a.txt"});
+    press("Delete");
+    ASSERT_TRUE(says("Moved 1 item to the Trash."));
+    ASSERT_TRUE(settled());
+    const QByteArray locked = QFile::encodeName(roots.dir.path("home/locked"));
+    ASSERT_EQ(::chmod(locked.constData(), 0555), 0);
+    ASSERT_TRUE(NotificationBar::current());
+    NotificationBar::current()->actionButton()->click();
+    const bool said = says("Could not undo: \"a.txt\" stays in the Trash: Permission denied: " +
+                           roots.dir.path("home/locked/a.txt"));
+    ::chmod(locked.constData(), 0755);
+    EXPECT_TRUE(said) << NotificationBar::lastMessage().toStdString();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(runSync(RecycleBin::instance().all()).size(), 1) << "the item and its entry stay in the Trash";
+}
+
+const QString kDotsRefused = QStringLiteral("A name cannot be \".\" or \"..\".");
+
+TEST_F(FileActionsTest, RenameSelectsTheStemRefusesBadAndTakenNamesThenRenames)
 {
     roots.dir.file("home/notes.txt", "n");
     roots.dir.file("home/b.txt", "b");
@@ -167,11 +195,19 @@ TEST_F(FileActionsTest, RenameSelectsTheStemRefusesSlashesAndTakenNamesThenRenam
     ASSERT_TRUE(dialog);
     auto* field = qobject_cast<QLineEdit*>(dialog->field());
     EXPECT_EQ(field->selectedText(), "notes");
-    for (const char* bad : {"a/b", "a\\b"}) {
-        SCOPED_TRACE(bad);
-        field->setText(QString::fromLatin1(bad));
+    const struct
+    {
+        const char* text;
+        QString message;
+    } bad[] = {{"a/b", "A name cannot hold / or \\."},
+               {"a\\b", "A name cannot hold / or \\."},
+               {".", kDotsRefused},
+               {" .. ", kDotsRefused}};
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.text);
+        field->setText(QString::fromLatin1(b.text));
         EXPECT_FALSE(dialog->okButton()->isEnabled());
-        EXPECT_EQ(dialog->errorLabel()->text(), "A name cannot hold / or \\.");
+        EXPECT_EQ(dialog->errorLabel()->text().toStdString(), b.message.toStdString());
     }
     answer("b.txt");
     ASSERT_TRUE(says("\"b.txt\" is already in this folder."));
@@ -311,10 +347,22 @@ TEST_F(FileActionsTest, NewFileAndFolderTakeFreeNamesAndShareLeavesFoldersOut)
     EXPECT_EQ(roots.dir.read("home/New file.txt"), "there");
     ASSERT_TRUE(settled());
     press("New folder");
+    // "." and ".." name this folder and its parent: the question stays, even on Enter.
+    for (const char* dots : {".", ".."}) {
+        SCOPED_TRACE(dots);
+        NorvoTextDialog* dialog = question();
+        ASSERT_TRUE(dialog);
+        auto* field = qobject_cast<QLineEdit*>(dialog->field());
+        field->setText(QString::fromLatin1(dots));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(dialog->okButton()->isEnabled());
+        EXPECT_EQ(dialog->errorLabel()->text().toStdString(), kDotsRefused.toStdString());
+    }
     answer("Stuff");
     ASSERT_TRUE(says("Made folder \"Stuff\"."));
     ASSERT_TRUE(settled());
     EXPECT_TRUE(QFileInfo(roots.home("Stuff")).isDir());
+    EXPECT_EQ(namesIn(roots.home()), QStringList({"New file (2).txt", "New file.txt", "Stuff"}));
 
     tick({"Stuff"});
     press("Share");

@@ -41,13 +41,31 @@ public:
             r.source = this;
         co_return out;
     }
-    QCoro::Task<void> eraseRows(QList<TrashRow> rows) override
+    // Rows with these ids cannot be put back or erased, for this reason.
+    QMap<QString, QString> refused;
+
+    QCoro::Task<TrashOutcome> eraseRows(QList<TrashRow> rows) override
     {
+        TrashOutcome outcome = handle(rows);
         for (const TrashRow& r : rows)
-            erased << r.id;
-        co_return;
+            if (!refused.contains(r.id))
+                erased << r.id;
+        co_return outcome;
     }
-    QCoro::Task<int> restoreRows(QList<TrashRow> rows) override { co_return int(rows.size()); }
+    QCoro::Task<TrashOutcome> restoreRows(QList<TrashRow> rows) override { co_return handle(rows); }
+
+private:
+    TrashOutcome handle(const QList<TrashRow>& rows) const
+    {
+        TrashOutcome outcome;
+        for (const TrashRow& r : rows) {
+            if (refused.contains(r.id))
+                outcome.failed.append({r.name, refused.value(r.id)});
+            else
+                ++outcome.done;
+        }
+        return outcome;
+    }
 };
 
 TrashRow rowAt(const QString& id, const QDateTime& at)
@@ -197,6 +215,34 @@ TEST_F(TrashViewTest, DeleteForeverAsksByNameOrCountAndCancelChangesNothing)
     ASSERT_TRUE(waitUntil([&] { return source.erased.size() == 3; }));
 }
 
+TEST_F(TrashViewTest, ItemsThatCannotGoAreNamedWithTheirReason)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    source.items = {rowAt("x", now), rowAt("y", now.addSecs(-1)), rowAt("z", now.addSecs(-2))};
+    source.refused = {{"x", "Permission denied: /home/u"}, {"y", "File name too long"}};
+    NorvoTrashView* view = open({&source});
+
+    view->tickAllButton()->click();
+    view->putBackButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return NotificationBar::lastMessage() ==
+               "Put back 1 item. Could not put back \"x\": Permission denied: /home/u (and 1 other)";
+    })) << NotificationBar::lastMessage().toStdString();
+
+    source.refused = {{"y", "Read-only file system"}};
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
+    if (view->tickAllButton()->text() == "Tick all")
+        view->tickAllButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return view->ticked().size() == 3; }));
+    view->deleteButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return dialogOpen(); }));
+    dialogButton("Delete forever")->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return NotificationBar::lastMessage() == "Could not delete \"y\": Read-only file system";
+    })) << NotificationBar::lastMessage().toStdString();
+    EXPECT_EQ(source.erased, (QList<QString>{"x", "z"}));
+}
+
 TEST_F(TrashViewTest, RowsOfAllSourcesAreInterleavedNewestFirst)
 {
     FakeSource other;
@@ -242,7 +288,7 @@ protected:
     NorvoTrash trash{[this]() -> QCoro::Task<QStringList> { co_return QStringList{root}; }};
 };
 
-TEST_F(RecycleBinViewTest, PuttingBackReportsOnlyWhatReallyCameBack)
+TEST_F(RecycleBinViewTest, PuttingBackCountsWhatCameBackAndNamesWhatDidNot)
 {
     const auto entries = runSync(trash.putAll({dir.file("root/a.txt", "a"), dir.file("root/b.txt", "b")}));
     int changes = 0;
@@ -251,7 +297,9 @@ TEST_F(RecycleBinViewTest, PuttingBackReportsOnlyWhatReallyCameBack)
     QFile::remove(entries.first().bin); // vanished from the bin by hand
     view->tickAllButton()->click();
     view->putBackButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return NotificationBar::lastMessage() == "Put back 1 item."; }))
+    ASSERT_TRUE(waitUntil([&] {
+        return NotificationBar::lastMessage() == "Put back 1 item. Could not put back \"a.txt\": It is gone";
+    }))
         << NotificationBar::lastMessage().toStdString();
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(waitUntil([&] { return view->rows().isEmpty(); }));
