@@ -235,6 +235,9 @@ template <typename Stale>
 bool walkTogether(const QByteArray& top, const Matcher& matcher, bool hideHidden,
                   const Stale& stale, int limit, int threads, std::vector<Hit>& hits, bool& full)
 {
+    // Before the pool: folders left in it when a walk stops early still
+    // count themselves out of `open` as the pool goes.
+    std::atomic<int> open{0};
     std::mutex mutex;
     std::condition_variable wake;
     std::vector<Waiting> pool;
@@ -243,7 +246,6 @@ bool walkTogether(const QByteArray& top, const Matcher& matcher, bool hideHidden
     bool wentStale = false;
     full = false;
     std::atomic<int> hungry{0};
-    std::atomic<int> open{0};
     std::atomic<qsizetype> found{0};
 
     auto worker = [&](std::vector<Waiting> stack) {
