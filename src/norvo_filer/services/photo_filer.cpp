@@ -234,6 +234,19 @@ void PhotoFiler::readState(const QJsonObject& state)
     m_origin = textMap(originKey, state.value(originKey));
 }
 
+void PhotoFiler::readStoredState(const QString& text, PhotoFiler& filer)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw std::runtime_error(
+            QString(QStringLiteral("stored state is not JSON: ") % error.errorString())
+                .toStdString());
+    if (!document.isObject())
+        throw std::runtime_error("stored state is not a JSON object");
+    filer.readState(document.object());
+}
+
 QString PhotoFiler::stateText() const
 {
     QJsonObject deleted;
@@ -273,17 +286,8 @@ QCoro::Task<void> PhotoFiler::load()
     if (!m_readStarted) {
         m_readStarted = true;
         try {
-            if (const auto stored = preferences().getString(QString::fromLatin1(kStateKey))) {
-                QJsonParseError error;
-                const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8(), &error);
-                if (error.error != QJsonParseError::NoError)
-                    throw std::runtime_error(
-                        QString(QStringLiteral("stored state is not JSON: ") % error.errorString())
-                            .toStdString());
-                if (!document.isObject())
-                    throw std::runtime_error("stored state is not a JSON object");
-                readState(document.object());
-            }
+            if (const auto stored = preferences().getString(QString::fromLatin1(kStateKey)))
+                readStoredState(*stored, *this);
         } catch (const std::exception& e) {
             debugLog(kLog, QString::fromUtf8(e.what()));
             // Reading stopped, and the save below writes what was read over

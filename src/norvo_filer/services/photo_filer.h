@@ -115,6 +115,10 @@ public:
 
     // The stored form of the state, keys in their fixed order.
     QString stateText() const;
+    // Reads a stored form into `filer`, key by key. Throws std::runtime_error
+    // when the text is not a JSON object, or at the first key of the wrong
+    // kind: the keys read before it stay, the rest keep what they were.
+    static void readStoredState(const QString& text, PhotoFiler& filer);
 
 Q_SIGNALS:
     void changed();
