@@ -222,7 +222,8 @@ FolderListing FileBrowser::listSync(const QString& path, bool hideHidden)
     const QByteArray native = TrashPaths::toNative(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        debugLog(kLog, QString::fromLocal8Bit(std::strerror(errno)) % QStringLiteral(" ") % path);
+        listing.error = QString::fromLocal8Bit(std::strerror(errno));
+        debugLog(kLog, listing.error % QStringLiteral(" ") % path);
         return listing;
     }
     RawNames raw;
@@ -235,8 +236,10 @@ FolderListing FileBrowser::listSync(const QString& path, bool hideHidden)
         raw.at.emplace_back(quint32(raw.bytes.size()), type);
         raw.bytes.append(name, std::strlen(name) + 1);
     });
-    if (readError)
-        debugLog(kLog, QString::fromLocal8Bit(std::strerror(readError)) % QStringLiteral(" ") % path);
+    if (readError) {
+        listing.error = QString::fromLocal8Bit(std::strerror(readError));
+        debugLog(kLog, listing.error % QStringLiteral(" ") % path);
+    }
 
     const size_t count = raw.at.size();
     // Folders first, then by name: each half is put in this order where it

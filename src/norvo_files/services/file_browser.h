@@ -73,6 +73,10 @@ struct FolderListing
     QString folder;
     QList<FileEntry> folders;
     QList<FileEntry> files;
+    // The system's message when the folder could not be read (or not to its
+    // end); empty when it was. An unreadable folder must not pass for an
+    // empty one.
+    QString error;
 
     QString pathOf(const FileEntry& entry) const { return TrashPaths::join(folder, entry.pathName()); }
 };
@@ -99,7 +103,8 @@ public:
     static void setRootPlacesForTesting(std::optional<RootPlaces> places);
 
     // Direct folders and files, links left out, hidden ones left out while
-    // FilesSettings hides them. A read error ends the listing early, logged.
+    // FilesSettings hides them. A read error ends the listing early, logged
+    // and kept in the listing's `error`.
     static QCoro::Task<FolderListing> list(QString path);
     static FolderListing listSync(const QString& path, bool hideHidden);
 

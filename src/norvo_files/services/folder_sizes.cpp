@@ -198,6 +198,10 @@ QByteArray FolderSizes::encode(const InsideTotals& entries)
         // it stays in memory for this run and is walked again in the next.
         if (isEscaped(path))
             continue;
+        // A folder that could not be read is not remembered as empty: it is
+        // walked again in the next run, when it may be readable.
+        if (totals.error)
+            continue;
         if (!first)
             out.append(',');
         first = false;

@@ -61,13 +61,16 @@ QCoro::Task<void> FolderSizing::sizeFolders(QStringList folders)
             if (m_sized.contains(folder))
                 continue;
             if (m_sizes.contains(folder)) {
-                const qint64 count = co_await FileBrowser::folderFileCount(folder);
+                const FolderTotals count = co_await walkFolder(folder, false);
                 if (!self || n != m_pass)
                     co_return;
                 const bool kept = co_await FolderSizes::insideKept(folder);
                 if (!self || n != m_pass)
                     co_return;
-                if (count == m_sizes.value(folder).files && kept) {
+                // An unreadable folder counts no files, as an empty one does:
+                // a total is trusted only while both it and the folder are readable.
+                const FolderTotals known = m_sizes.value(folder);
+                if (!count.error && !known.error && count.files == known.files && kept) {
                     m_sized.insert(folder);
                     continue;
                 }

@@ -1,5 +1,6 @@
 #include "norvo_files/services/folder_walk_core.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -81,6 +82,8 @@ public:
                             m_paths.push_back(job.depth + 1 <= 3 ? path : QByteArray());
                         m_stack.push_back({index, job.depth + 1, std::move(path)});
                     }
+                } else {
+                    m_nodes[size_t(job.index)].own.error = own.error;
                 }
                 --m_busy;
             }
@@ -112,8 +115,10 @@ private:
         // opened it that way); nothing below it is followed.
         const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (job.depth > 0 ? O_NOFOLLOW : 0);
         const int fd = ::open(job.path.constData(), flags);
-        if (fd < 0)
+        if (fd < 0) {
+            own.error = errno;
             return false;
+        }
         auto childPath = [&](const char* name) {
             QByteArray p = job.path;
             if (!p.endsWith('/'))
@@ -184,7 +189,9 @@ FolderTotals walkFolderSync(const QString& path, bool withSizes, const WalkProgr
             inside->append({TrashPaths::fromNative(walk.pathOf(index)), totals});
         });
     }
-    return walk.running();
+    FolderTotals total = walk.running();
+    total.error = walk.nodes().front().own.error; // roll-ups add sizes, never errors
+    return total;
 }
 
 } // namespace norvo

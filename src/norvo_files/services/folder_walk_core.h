@@ -14,6 +14,9 @@ struct FolderTotals
 {
     qint64 bytes = 0;
     qint64 files = 0;
+    // errno when the folder itself could not be read: its zeros are then
+    // not an empty folder's.
+    int error = 0;
     bool operator==(const FolderTotals&) const = default;
 };
 
@@ -64,7 +67,9 @@ private:
  *
  * Counts regular files (hidden ones too) and, with `withSizes`, sums their
  * lengths (st_size, the apparent size). Folders and links are not counted.
- * Folders that cannot be read are skipped. `inside`, when given and with
+ * Folders that cannot be read are skipped; one that is the walked folder
+ * itself, or a subfolder in `inside`, has zero totals carrying its errno.
+ * `inside`, when given and with
  * sizes, gets the totals of every subfolder up to three levels down.
  * `stop`, when set, ends the walk early (totals so far). */
 FolderTotals walkFolderSync(const QString& path, bool withSizes, const WalkProgress& progress = {},

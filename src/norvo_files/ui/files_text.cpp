@@ -1,5 +1,7 @@
 #include "norvo_files/ui/files_text.h"
 
+#include <cstring>
+
 #include <QHash>
 
 #include "norvo_ui/controls/group_digits.h"
@@ -27,6 +29,8 @@ QString fileCount(qint64 files)
 
 QString dirLine(std::optional<FolderTotals> settled, std::optional<FolderTotals> soFar)
 {
+    if (settled && settled->error)
+        return QStringLiteral("Cannot be read: ") + QString::fromLocal8Bit(std::strerror(settled->error));
     if (settled)
         return bytes(settled->bytes) + QStringLiteral(" · ") + fileCount(settled->files);
     if (soFar)

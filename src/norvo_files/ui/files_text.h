@@ -27,7 +27,8 @@ inline constexpr QRgb kFolderAmber = 0xFFFFA000;
 QString bytes(qint64 n);
 
 // "12.3 MB · 1,204 files" when settled, "Calculating… 1.0 MB · 3 files so far"
-// while a walk reports, "Calculating size…" before anything is known.
+// while a walk reports, "Calculating size…" before anything is known,
+// "Cannot be read: Permission denied" when the folder could not be read.
 QString dirLine(std::optional<FolderTotals> settled, std::optional<FolderTotals> soFar);
 
 // "file" or "files" after a grouped count.

@@ -145,6 +145,11 @@ PanesBox* FilesView::buildMain(bool showTree)
     m_ticked = new QLabel(right);
     m_ticked->setObjectName(QStringLiteral("filesTicked"));
     m_ticked->setContentsMargins(16, 2, 16, 2);
+    // Its line is kept while hidden: the first tick must not push every row
+    // down under the pointer.
+    QSizePolicy tickedPolicy = m_ticked->sizePolicy();
+    tickedPolicy.setRetainSizeWhenHidden(true);
+    m_ticked->setSizePolicy(tickedPolicy);
     column->addWidget(m_ticked);
 
     m_progress = new QProgressBar(right);
@@ -256,9 +261,10 @@ void FilesView::refreshChrome()
     m_busyText->setText(m_actions->busy().value_or(QString()));
     m_caption->setVisible(m_foundShown && !m_searching);
     m_caption->setText(m_foundShown && !m_searching ? FileSearch::caption(m_model->rowCount()) : QString());
-    m_empty->setText(!m_foundShown  ? QStringLiteral("Nothing in this folder.")
-                     : m_searching ? QStringLiteral("Searching…")
-                                   : QStringLiteral("Nothing found."));
+    m_empty->setText(m_foundShown && m_searching ? QStringLiteral("Searching…")
+                     : m_foundShown             ? QStringLiteral("Nothing found.")
+                     : !m_listError.isEmpty()   ? QString(QStringLiteral("This folder cannot be read: ") + m_listError)
+                                                : QStringLiteral("Nothing in this folder."));
     m_rowsOrEmpty->setCurrentIndex(!rows && !m_loading ? 1 : 0);
 }
 
@@ -371,6 +377,7 @@ QCoro::Task<void> FilesView::open(QString path)
     if (!self || m_folder != path)
         co_return;
     m_entries = rows;
+    m_listError = listing.error;
     m_loading = false;
     if (!m_foundShown) { // results on screen keep their rows until the search runs again
         m_model->setRows(std::move(rows));

@@ -133,6 +133,8 @@ private:
 
     // The open folder's rows, kept while search results are on screen.
     QList<FileRow> m_entries;
+    // The system's message when the open folder could not be read.
+    QString m_listError;
     bool m_foundShown = false;
     bool m_searching = false;
     // Shared with the walk's thread: a search whose number is no longer

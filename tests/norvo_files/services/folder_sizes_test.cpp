@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,17 +10,22 @@
 
 #include <gtest/gtest.h>
 
+#include "norvo_files/services/file_browser.h"
 #include "norvo_files/services/folder_sizes.h"
 #include "norvo_files/services/folder_sizing.h"
 #include "platform/failing_writes.h"
 #include "platform/platform_folders.h"
 #include "scratch.h"
+#include "support/plain_user.h"
 #include "support/run_sync.h"
 #include "support/timed_look.h"
+
+#include <sys/stat.h>
 
 using namespace norvo;
 using norvo::test::DebugLogLines;
 using norvo::test::FileSizeLimit;
+using norvo::test::PlainUser;
 using norvo::test::runSync;
 using norvo::test::Scratch;
 using norvo::test::TimedLook;
@@ -208,6 +214,47 @@ TEST_F(FolderSizesTest, ASupersededPassStopsButItsWalkIsStillRemembered)
     EXPECT_FALSE(FolderSizes::get(small).has_value());           // never started
     EXPECT_EQ(FolderSizes::get(other), (FolderTotals{4, 1}));
     EXPECT_EQ(sizing.pass(), 2);
+}
+
+// A folder the user cannot open is not an empty one: its listing says why,
+// and among its parent's folders it is marked instead of counted as zero;
+// the parent itself keeps the size of what could be read, and the mark is
+// not remembered for the next run.
+TEST_F(FolderSizesTest, AFolderThatCannotBeReadIsMarkedNotSizedAsEmpty)
+{
+    Scratch dir;
+    PlainUser user(dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    dir.file("Parent/Locked/secret", 100);
+    dir.file("Parent/Open/a", 10);
+    dir.file("Parent/b", 5);
+    const QString parent = dir.path() + "/Parent", locked = parent + "/Locked", open = parent + "/Open";
+    struct Unlock // while still the folder's owner: the scratch folder must go
+    {
+        QByteArray path;
+        ~Unlock() { ::chmod(path.constData(), 0755); }
+    } unlock{dir.native("Parent/Locked")};
+    ASSERT_EQ(::chmod(unlock.path.constData(), 0000), 0);
+
+    const FolderListing listing = runSync(FileBrowser::list(locked));
+    FolderSizing sizing;
+    runSync(sizing.sizeFolders({locked, open})); // the parent's rows
+    InsideTotals inside;
+    const FolderTotals whole =
+        runSync(FileBrowser::folderSize(parent, [&](const InsideTotals& map) { inside = map; }));
+
+    EXPECT_EQ(listing.error, "Permission denied");
+    EXPECT_TRUE(listing.folders.isEmpty() && listing.files.isEmpty());
+    EXPECT_EQ(sizing.sizes().value(locked).error, EACCES);
+    EXPECT_EQ(sizing.sizes().value(open), (FolderTotals{10, 1}));
+    EXPECT_EQ(whole, (FolderTotals{15, 2}));
+    const auto lockedInside = std::find_if(inside.begin(), inside.end(),
+                                           [&](const auto& entry) { return entry.first == locked; });
+    ASSERT_NE(lockedInside, inside.end());
+    EXPECT_EQ(lockedInside->second.error, EACCES);
+    EXPECT_EQ(FolderSizes::get(locked).value_or(FolderTotals{}).error, EACCES);
+    EXPECT_FALSE(FolderSizes::encode(FolderSizes::entries()).contains("Locked"));
+    EXPECT_TRUE(FolderSizes::encode(FolderSizes::entries()).contains("Open"));
 }
 
 } // namespace
