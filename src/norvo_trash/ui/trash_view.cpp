@@ -260,6 +260,11 @@ NorvoTrashView::NorvoTrashView(Settings settings, QWidget* parent)
     layout->addWidget(toolScroll);
 
     m_countLabel->setProperty("norvoText", QStringLiteral("labelMedium"));
+    // Its line is kept while hidden: the first tick must not push every row
+    // down under the pointer.
+    QSizePolicy countPolicy = m_countLabel->sizePolicy();
+    countPolicy.setRetainSizeWhenHidden(true);
+    m_countLabel->setSizePolicy(countPolicy);
     layout->addWidget(m_countLabel);
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);

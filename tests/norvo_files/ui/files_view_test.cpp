@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -15,6 +16,9 @@
 #include "norvo_ui/controls/norvo_pane_divider.h"
 #include "norvo_ui/controls/norvo_toggle_chip.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
+#include "support/plain_user.h"
+
+#include <sys/stat.h>
 
 using namespace norvo;
 using namespace norvo::test;
@@ -233,6 +237,61 @@ TEST_F(FilesViewTest, EmptyFolderSaysSoAndHiddenFilesFollowTheSetting)
     EXPECT_TRUE(waitUntil([&] { return rowNames(*view->model()).contains(".hidden"); }));
     FilesSettings::instance().setHideHidden(true);
     EXPECT_TRUE(waitUntil([&] { return !rowNames(*view->model()).contains(".hidden"); }));
+}
+
+// A folder the user cannot read neither sizes nor opens as an empty one;
+// the way back out of it still works.
+TEST_F(FilesViewTest, AFolderThatCannotBeReadSaysSoInItsRowAndWhenOpened)
+{
+    PlainUser user(roots.dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    roots.dir.file("home/Locked/secret.txt", "s");
+    struct Unlock // while still the folder's owner: the temporary folder must go
+    {
+        QByteArray path;
+        ~Unlock() { ::chmod(path.constData(), 0755); }
+    } unlock{QFile::encodeName(roots.home("Locked"))};
+    ASSERT_EQ(::chmod(unlock.path.constData(), 0000), 0);
+
+    auto view = makeView();
+    ASSERT_TRUE(openOn(*view, roots.home()));
+    ASSERT_TRUE(waitUntil([&] { return !rowLines(*view->model()).join("|").contains("Calculating"); }));
+    EXPECT_EQ(rowNames(*view->model()), QStringList({"Docs", "Empty", "Locked", "a.png", "b.txt"}));
+    EXPECT_EQ(rowLines(*view->model()),
+              QStringList({"2.0 KB · 2 files", "0 B · 0 files", "Cannot be read: Permission denied",
+                           "1023 B", "1.5 KB"}));
+
+    clickRow(*view, 2);
+    ASSERT_TRUE(openOn(*view, roots.home("Locked")));
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    auto* empty = part<QLabel>(*view, "filesEmpty");
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), "This folder cannot be read: Permission denied");
+
+    auto* up = part<QToolButton>(*view, "filesUp");
+    ASSERT_TRUE(up->isEnabled());
+    up->click();
+    ASSERT_TRUE(openOn(*view, roots.home()));
+    EXPECT_FALSE(empty->isVisible());
+    runSync(view->open(roots.home("Empty")));
+    EXPECT_EQ(empty->text(), "Nothing in this folder.");
+}
+
+TEST_F(FilesViewTest, TheFirstTickLeavesTheRowsUnderThePointer)
+{
+    auto view = makeView();
+    ASSERT_TRUE(openOn(*view, roots.home()));
+    auto* list = part<QListView>(*view, "filesList");
+    const auto rowTop = [&] {
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        return list->viewport()->mapTo(view.get(), first.topLeft()).y();
+    };
+    ASSERT_TRUE(handlePosted());
+    const int before = rowTop();
+    clickRow(*view, 0, true);
+    ASSERT_TRUE(waitUntil([&] { return view->model()->ticked().size() == 1; }));
+    ASSERT_TRUE(handlePosted());
+    EXPECT_EQ(rowTop(), before);
 }
 
 TEST_F(FilesViewTest, OpeningAFolderRevealsItInTheTree)

@@ -243,6 +243,23 @@ TEST_F(TrashViewTest, ItemsThatCannotGoAreNamedWithTheirReason)
     EXPECT_EQ(source.erased, (QList<QString>{"x", "z"}));
 }
 
+TEST_F(TrashViewTest, TheFirstTickLeavesTheRowsWhereTheyAre)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    source.items = {rowAt("a", now), rowAt("b", now.addSecs(-5))};
+    NorvoTrashView* view = open({&source});
+    const auto rowTop = [&] {
+        const QRect first = view->list()->visualRect(view->list()->model()->index(0, 0));
+        return view->list()->viewport()->mapTo(view, first.topLeft()).y();
+    };
+    ASSERT_TRUE(handlePosted());
+    const int before = rowTop();
+    view->tick(view->rows().first());
+    ASSERT_TRUE(waitUntil([&] { return view->ticked().size() == 1; }));
+    ASSERT_TRUE(handlePosted());
+    EXPECT_EQ(rowTop(), before);
+}
+
 TEST_F(TrashViewTest, RowsOfAllSourcesAreInterleavedNewestFirst)
 {
     FakeSource other;
