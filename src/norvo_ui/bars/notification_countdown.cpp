@@ -26,6 +26,21 @@ NotificationCountdown::NotificationCountdown(int totalMs, const QColor& colour,
     m_button->setFixedSize(kButtonSize, kButtonSize);
     m_button->setIconSize(QSize(kIconSize, kIconSize));
     m_button->setProperty("norvoIconButton", true);
+    // The bar is the inverse surface: the default hover panel is a light
+    // square that swallows the light icon. A round layer of the icon's own
+    // colour shows the hover and keeps the icon in sight.
+    const auto layer = [&](qreal alpha) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(m_colour.red())
+            .arg(m_colour.green())
+            .arg(m_colour.blue())
+            .arg(alpha);
+    };
+    m_button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; background: transparent; }"
+                                           "QToolButton:hover { background: %2; }"
+                                           "QToolButton:pressed { background: %3; }")
+                                .arg(kButtonSize / 2)
+                                .arg(layer(0.08), layer(0.12)));
     layout->addWidget(m_button);
 
     // Roboto's figures are tabular, so the seconds never make the row jitter;

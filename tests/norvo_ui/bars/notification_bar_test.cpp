@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 
 #include <QLabel>
@@ -198,6 +199,28 @@ TEST_F(NotificationBarTest, PausedAtOnePointThreeSecondsReadsTwoSecondsUntilResu
     EXPECT_EQ(countdown->button()->toolTip(), QStringLiteral("Pause the countdown"));
     tick(2); // 0.8 s
     EXPECT_EQ(countdown->label()->text(), QStringLiteral("1s"));
+}
+
+TEST_F(NotificationBarTest, HoveringThePauseButtonKeepsItsIconInSight)
+{
+    NotificationBar::show(page, QStringLiteral("Folder was created"));
+    QToolButton* button = NotificationBar::current()->countdown()->button();
+    ASSERT_TRUE(test::handlePosted());
+    const QImage resting = button->grab().toImage();
+    QTest::mouseMove(button, button->rect().center());
+    ASSERT_TRUE(test::waitUntil([&] { return button->underMouse(); }));
+    const QImage hovered = button->grab().toImage();
+
+    // The hover is a light touch on the bar, never a panel of its own: the
+    // corners stay the bar's colour and the icon keeps its contrast.
+    const QColor bar = resting.pixelColor(1, 1);
+    EXPECT_LT(std::abs(hovered.pixelColor(1, 1).lightnessF() - bar.lightnessF()), 0.05);
+    const QColor middle = hovered.pixelColor(hovered.width() / 2, hovered.height() / 2 - 6);
+    qreal iconContrast = 0;
+    for (int y = 0; y < hovered.height(); ++y)
+        for (int x = 0; x < hovered.width(); ++x)
+            iconContrast = std::max<qreal>(iconContrast, std::abs(hovered.pixelColor(x, y).lightnessF() - middle.lightnessF()));
+    EXPECT_GT(iconContrast, 0.4) << "the icon is lost in the hover";
 }
 
 TEST_F(NotificationBarTest, RealTimerTakesTheBarAwayAfterItsTime)
