@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include <QHash>
-
 #include "norvo_ui/controls/group_digits.h"
 
 namespace norvo {
@@ -41,34 +39,12 @@ QString dirLine(std::optional<FolderTotals> settled, std::optional<FolderTotals>
 
 FileIcon folderIcon()
 {
-    return {QStringLiteral("folder"), QColor::fromRgba(kFolderAmber)};
+    return FileIcons::folder();
 }
 
 FileIcon iconFor(const QString& name)
 {
-    static const QHash<QString, QString> kByExtension = [] {
-        QHash<QString, QString> map;
-        const struct
-        {
-            const char* symbol;
-            std::initializer_list<const char*> extensions;
-        } kinds[] = {
-            {"image", {"jpg", "jpeg", "png", "gif", "webp", "heic", "bmp"}},
-            {"movie", {"mp4", "mov", "mkv", "webm", "3gp"}},
-            {"music_note", {"mp3", "m4a", "wav", "ogg", "flac", "aac"}},
-            {"picture_as_pdf", {"pdf"}},
-            {"folder_zip", {"zip", "rar", "7z", "tar", "gz"}},
-            {"android", {"apk"}},
-            {"description", {"txt", "md", "log", "csv", "json"}},
-        };
-        for (const auto& kind : kinds)
-            for (const char* ext : kind.extensions)
-                map.insert(QString::fromLatin1(ext), QString::fromLatin1(kind.symbol));
-        return map;
-    }();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString ext = (dot < 0 ? name : name.mid(dot + 1)).toLower();
-    return {kByExtension.value(ext, QStringLiteral("draft")), std::nullopt};
+    return FileIcons::forName(name);
 }
 
 } // namespace FilesText

@@ -6,22 +6,15 @@
 #include <QString>
 
 #include "norvo_files/services/folder_walk_core.h"
+#include "norvo_ui/controls/file_icons.h"
 
 namespace norvo {
-
-/** @brief An icon of the listing: a symbol of the icon font and its colour (none: the text colour). */
-struct FileIcon
-{
-    QString symbol;
-    std::optional<QColor> colour;
-    bool operator==(const FileIcon&) const = default;
-};
 
 /** @brief The texts and icons of the Files tab's rows, as pure functions. */
 namespace FilesText {
 
 // The amber of folder icons in the listing and the tree.
-inline constexpr QRgb kFolderAmber = 0xFFFFA000;
+inline constexpr QRgb kFolderAmber = FileIcons::kFolderAmber;
 
 // "1023 B", "1.5 KB", "10 KB", "2.0 MB", "1.2 GB".
 QString bytes(qint64 n);

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include "norvo_ui/bars/notification_bar.h"
+#include "norvo_ui/controls/file_icons.h"
 #include "norvo_ui/controls/norvo_busy_dot.h"
 #include "norvo_ui/controls/norvo_text.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
@@ -102,10 +103,12 @@ public:
                             IconFont::pixmap(box, ticked ? scheme.primary : scheme.onSurfaceVariant, iconSize,
                                              painter->device()->devicePixelRatioF()));
         x += iconSize + 12;
+        // The icons of the Files tab: an item looks the same in both lists.
         const bool folder = index.data(TrashRowModel::FolderRole).toBool();
+        const FileIcon icon = folder ? FileIcons::folder()
+                                     : FileIcons::forName(index.data(Qt::DisplayRole).toString());
         painter->drawPixmap(x, cy - iconSize / 2,
-                            IconFont::pixmap(folder ? QStringLiteral("folder") : QStringLiteral("description"),
-                                             folder ? scheme.primary : scheme.onSurfaceVariant, iconSize,
+                            IconFont::pixmap(icon.symbol, icon.colour.value_or(scheme.onSurfaceVariant), iconSize,
                                              painter->device()->devicePixelRatioF()));
         x += iconSize + 16;
         const QRect text(x, r.top() + 8, r.right() - x - 8, r.height() - 16);

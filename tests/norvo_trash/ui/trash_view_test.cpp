@@ -9,6 +9,7 @@
 
 #include "norvo_trash/services/trash.h"
 #include "norvo_trash/ui/trash_view.h"
+#include "norvo_ui/controls/file_icons.h"
 #include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
 #include "norvo_ui/dialogs/modal_overlay.h"
@@ -258,6 +259,33 @@ TEST_F(TrashViewTest, TheFirstTickLeavesTheRowsWhereTheyAre)
     ASSERT_TRUE(waitUntil([&] { return view->ticked().size() == 1; }));
     ASSERT_TRUE(handlePosted());
     EXPECT_EQ(rowTop(), before);
+}
+
+TEST_F(TrashViewTest, RowsWearTheIconsOfTheFilesTab)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    TrashRow folder = rowAt("Projects", now);
+    folder.folder = true;
+    source.items = {folder, rowAt("notes.txt", now.addSecs(-1))};
+    NorvoTrashView* view = open({&source});
+    ASSERT_TRUE(handlePosted());
+    const QImage shot = view->list()->viewport()->grab().toImage();
+    const auto amberIn = [&](int row) {
+        const QRect r = view->list()->visualRect(view->list()->model()->index(row, 0));
+        const qreal dpr = shot.devicePixelRatio();
+        int amber = 0;
+        for (int y = int(r.top() * dpr); y < int(r.bottom() * dpr); ++y)
+            for (int x = int(r.left() * dpr); x < int((r.left() + 80) * dpr); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                const QColor want = FileIcons::folder().colour.value();
+                if (std::abs(c.red() - want.red()) < 24 && std::abs(c.green() - want.green()) < 24 &&
+                    std::abs(c.blue() - want.blue()) < 24)
+                    ++amber;
+            }
+        return amber;
+    };
+    EXPECT_GT(amberIn(0), 20) << "a folder is amber, as in the Files tab";
+    EXPECT_EQ(amberIn(1), 0);
 }
 
 TEST_F(TrashViewTest, RowsOfAllSourcesAreInterleavedNewestFirst)
