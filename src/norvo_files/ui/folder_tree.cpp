@@ -217,6 +217,36 @@ void FolderTree::rebuild()
     m_contentWidth = widest;
     m_delegate->setWidth(std::max(widest, viewport()->width() - 10));
     m_model->set(std::move(rows), &m_state.expanded);
+    bringPendingIntoView();
+}
+
+void FolderTree::bringIntoView(const QString& path)
+{
+    m_toBringIntoView = path;
+    bringPendingIntoView();
+}
+
+void FolderTree::bringPendingIntoView()
+{
+    if (m_toBringIntoView.isEmpty())
+        return;
+    // Another folder selected since owns the tree's position now.
+    if (m_toBringIntoView != m_selected) {
+        m_toBringIntoView.clear();
+        return;
+    }
+    // A hidden or not yet laid out tree has no height to scroll within: a
+    // row "in view" there would be out of view once it is shown.
+    if (!isVisible() || viewport()->height() <= 0)
+        return;
+    const QList<TreeRow>& rows = m_model->rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).path == m_toBringIntoView) {
+            scrollTo(m_model->index(i, 0), EnsureVisible);
+            m_toBringIntoView.clear();
+            return;
+        }
+    }
 }
 
 void FolderTree::resizeEvent(QResizeEvent* event)
@@ -225,6 +255,13 @@ void FolderTree::resizeEvent(QResizeEvent* event)
     const int width = std::max(m_contentWidth, viewport()->width() - 10);
     m_delegate->setWidth(width);
     scheduleDelayedItemsLayout();
+    bringPendingIntoView();
+}
+
+void FolderTree::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    bringPendingIntoView();
 }
 
 void FolderTree::toggle(const QString& path)

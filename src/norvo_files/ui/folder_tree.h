@@ -35,6 +35,10 @@ public:
     QString selected() const { return m_selected; }
     // Lays the rows out again from the state.
     void rebuild();
+    // Scrolls `path`'s row into view; while the row is not there yet, or the
+    // tree is not on screen, it does so once they are (unless another folder
+    // is selected by then).
+    void bringIntoView(const QString& path);
 
     QList<TreeRow> treeRows() const;
     // The width rows are laid out at: the widest row's need, at least the view's.
@@ -52,15 +56,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     int labelWidth(const QString& label, bool bold);
+    void bringPendingIntoView();
     void expand(const QString& path);
 
     FolderTreeState& m_state;
     QList<FileRoot> m_roots;
     QString m_selected;
     QString m_previous; // the row whose selection colour fades out
+    QString m_toBringIntoView;
     FolderTreeModel* m_model;
     FolderTreeDelegate* m_delegate;
     QVariantAnimation m_fade;

@@ -122,6 +122,31 @@ TEST(FolderTree, TapSelectsAndExpandsOnlyTheChevronCollapses)
     EXPECT_EQ(tree.selected(), roots.home("Music"));
 }
 
+// Asked while the tree is hidden, or before the row is listed, the row comes
+// into view once both are there.
+TEST(FolderTree, ARowBroughtIntoViewIsShownOnceTheTreeAndTheRowAreThere)
+{
+    FolderTreeState state;
+    FolderTree tree(state);
+    tree.resize(200, 300);
+    tree.setRoots({{"/r", "Root"}});
+    state.expanded.insert("/r");
+    const QString last = "/r/f59";
+    tree.setSelected(last);
+    tree.bringIntoView(last);
+    tree.show();
+    QList<TreeFolder> folders;
+    for (int i = 0; i < 60; ++i)
+        folders.append({QStringLiteral("/r/f%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("f%1").arg(i)});
+    state.children.insert("/r", folders);
+    tree.rebuild();
+    ASSERT_TRUE(handlePosted());
+    ASSERT_EQ(tree.treeRows().size(), 61);
+    EXPECT_EQ(tree.treeRows().last().path, last);
+    const QRect row = tree.visualRect(tree.model()->index(60, 0));
+    EXPECT_TRUE(tree.viewport()->rect().contains(row)) << row.y() << " in " << tree.viewport()->height();
+}
+
 TEST(FolderTree, ALongLabelMakesTheTreeScrollSideways)
 {
     FolderTreeState state;
