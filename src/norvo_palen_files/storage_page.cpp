@@ -21,6 +21,7 @@
 #include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
 #include "platform/preferences.h"
 
 namespace norvo {
@@ -174,6 +175,13 @@ void StoragePage::setShowTree(bool show)
     m_showTree = show;
     m_filesView->setShowTree(show);
     Preferences::instance().setBool(QString::fromLatin1(kShowTreeKey), show);
+    // The store's own line names its file; this one says which choice will
+    // be forgotten at the next start.
+    detach([](bool show) -> QCoro::Task<void> {
+        if (!co_await Preferences::instance().flush())
+            debugLog(QStringLiteral("files left pane"),
+                     QStringLiteral("not saved: ") + (show ? QStringLiteral("shown") : QStringLiteral("hidden")));
+    }(show), "files left pane");
 }
 
 QAbstractButton* StoragePage::tabButton(int index) const

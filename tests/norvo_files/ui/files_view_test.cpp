@@ -1,4 +1,7 @@
+#include <functional>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -17,6 +20,7 @@
 #include "norvo_ui/controls/norvo_toggle_chip.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
 #include "support/plain_user.h"
+#include "support/read_only_folder.h"
 
 #include <sys/stat.h>
 
@@ -307,6 +311,33 @@ TEST_F(FilesViewTest, OpeningAFolderRevealsItInTheTree)
     EXPECT_EQ(labels, QStringList({"Home", "  Docs", "    Deep", "  Empty", "Computer", "usb"}));
 }
 
+// The tree is reached through the row of the open folder: in a short pane,
+// among many folders, it is scrolled to that row, both down and back up.
+TEST_F(FilesViewTest, OpeningAFolderScrollsTheTreeToItsRow)
+{
+    for (int i = 0; i < 60; ++i)
+        roots.dir.folder(QStringLiteral("home/f%1").arg(i, 2, 10, QChar(u'0')));
+    roots.dir.folder("home/f55/inner");
+    auto view = makeView(true, {1000, 300});
+    ASSERT_TRUE(openOn(*view, roots.home()));
+    auto* tree = part<FolderTree>(*view, "folderTree");
+    const auto rowInView = [&](const QString& path) {
+        const QList<TreeRow> rows = tree->treeRows();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).path == path)
+                return tree->viewport()->rect().contains(tree->visualRect(tree->model()->index(i, 0)));
+        }
+        return false;
+    };
+    for (const QString& folder : {roots.home("f55/inner"), roots.home("f01")}) {
+        SCOPED_TRACE(folder.toStdString());
+        runSync(view->open(folder));
+        ASSERT_TRUE(waitUntil([&] { return tree->selected() == folder; }));
+        ASSERT_TRUE(handlePosted());
+        EXPECT_TRUE(rowInView(folder));
+    }
+}
+
 TEST_F(FilesViewTest, TreeWidthFollowsTheAvailableWidth)
 {
     const struct
@@ -353,6 +384,45 @@ TEST_F(FilesViewTest, DividerDragStopsAtBothEndsAndTheShareIsKept)
     auto again = makeView(true, {1000, 500});
     ASSERT_TRUE(openOn(*again, roots.home()));
     EXPECT_EQ(part<QWidget>(*again, "filesLeftPane")->width(), 500);
+}
+
+// The store writes its own line for a failed save; the view's line says
+// which of its choices is lost: the open folder, the left pane's width.
+TEST_F(FilesViewTest, ChoicesTheStoreCannotSaveAreLoggedByTheView)
+{
+    auto view = makeView(true, {1000, 500});
+    ASSERT_TRUE(openOn(*view, roots.home()));
+    ASSERT_TRUE(runSync(Preferences::instance().flush()));
+
+    // The store's folder is read-only, and out of reach of "nobody" as well.
+    ReadOnlyFolder readOnly(QFileInfo(Preferences::instance().filePath()).absolutePath());
+    ASSERT_TRUE(readOnly.done());
+    PlainUser user(roots.dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+
+    const QString docs = roots.home("Docs");
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        QString line;
+    } cases[] = {
+        {"place", [&] { runSync(view->open(docs)); }, "norvo: files place: not saved: " + docs},
+        {"pane width", [&] { drag(part<QWidget>(*view, "filesDivider"), 120); },
+         "norvo: files pane width: not saved: 0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        c.change();
+        // The view's check waits on the same save as this flush, and hears of it first.
+        const bool saved = runSync(Preferences::instance().flush());
+        const bool handled = handlePosted();
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(handled);
+        EXPECT_TRUE(err.contains(c.line)) << err.toStdString();
+    }
 }
 
 TEST_F(FilesViewTest, HidingTheLeftPaneMovesTheChipIntoTheHeader)
