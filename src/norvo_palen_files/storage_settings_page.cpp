@@ -85,6 +85,13 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(thumb);
         painter.drawEllipse(QPointF(centreX, track.center().y()), diameter / 2, diameter / 2);
+        if (on) {
+            // A check mark in the thumb says "on" without relying on colour.
+            constexpr int kMark = 16;
+            QColor mark = isEnabled() ? s.primary : s.surfaceContainerHighest;
+            painter.drawPixmap(QPointF(centreX - kMark / 2.0, track.center().y() - kMark / 2.0),
+                               IconFont::pixmap(QStringLiteral("check"), mark, kMark, devicePixelRatioF()));
+        }
         if (hasFocus()) {
             painter.setPen(QPen(s.secondary, 2));
             painter.setBrush(Qt::NoBrush);

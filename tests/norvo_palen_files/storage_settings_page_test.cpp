@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include "norvo_ui/controls/norvo_folds.h"
 #include "norvo_ui/controls/norvo_panel.h"
 #include "norvo_ui/controls/norvo_panel_header.h"
+#include "norvo_ui/theme/theme_controller.h"
 #include "platform/preferences.h"
 #include "support/run_sync.h"
 
@@ -199,6 +201,37 @@ TEST_F(FilesSettingsTest, HideHiddenSwitchWritesTheSettingAndTheSummaryFollows)
         EXPECT_EQ(Preferences::instance().getBool(key), std::optional<bool>(c.hide));
         EXPECT_EQ(card->panel()->summary(), QString::fromLatin1(c.summary));
     }
+}
+
+TEST_F(FilesSettingsTest, ASwitchThatIsOnShowsACheckMarkInItsThumb)
+{
+    StorageSettingsPage* page = pushSettings();
+    openCard(page, StorageSettingsPage::kFilesCard);
+    QAbstractButton* toggle = button(page, QStringLiteral("Hide hidden files and folders"), true);
+    ASSERT_NE(toggle, nullptr);
+    // The thumb sits at the "on" end: the mark is drawn in the primary colour on it.
+    const auto markPixels = [&] {
+        const QImage shot = toggle->grab().toImage();
+        const QColor primary = ThemeController::current().scheme.primary;
+        const qreal dpr = shot.devicePixelRatio();
+        const int cx = int((toggle->width() - toggle->height() / 2.0) * dpr);
+        const int half = int(8 * dpr);
+        int count = 0;
+        for (int y = shot.height() / 2 - half; y < shot.height() / 2 + half; ++y)
+            for (int x = cx - half; x < cx + half; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - primary.red()) < 30 && std::abs(c.green() - primary.green()) < 30 &&
+                    std::abs(c.blue() - primary.blue()) < 30)
+                    ++count;
+            }
+        return count;
+    };
+    ASSERT_TRUE(toggle->isChecked());
+    EXPECT_GT(markPixels(), 10);
+    click(toggle);
+    ASSERT_FALSE(toggle->isChecked());
+    EXPECT_EQ(markPixels(), 0) << "no icon while off";
+    click(toggle);
 }
 
 TEST_F(FilesSettingsTest, FoldStatesComeBackAfterARestart)
