@@ -570,9 +570,9 @@ QCoro::Task<void> FileActions::info()
         }
         return box;
     };
-    options.actions = {
-        NorvoDialogButton{QStringLiteral("Rename"), NorvoDialogButton::Look::text, true, {}},
-        NorvoDialogButton{QStringLiteral("OK"), NorvoDialogButton::Look::text, {}, {}}};
+    NorvoDialogButton renameButton{QStringLiteral("Rename"), NorvoDialogButton::Look::text, true, {}};
+    renameButton.icon = QStringLiteral("drive_file_rename_outline");
+    options.actions = {renameButton, NorvoDialogButton{QStringLiteral("OK"), NorvoDialogButton::Look::text, {}, {}}};
     QCoro::Task<QVariant> showing = norvoDialog(m_view, std::move(options));
     const QVariant closed = co_await std::move(showing);
     if (self && onScreen() && closed.toBool())

@@ -4,12 +4,15 @@
 #include <QPushButton>
 
 #include "norvo_ui/dialogs/modal_route.h"
+#include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/norvo_tint.h"
 #include "norvo_ui/theme/theme_controller.h"
 
 namespace norvo {
 
 namespace {
+
+constexpr int kIconSize = 18;
 
 QString css(const QColor& colour)
 {
@@ -62,6 +65,7 @@ NorvoDialogActions::NorvoDialogActions(const std::vector<NorvoDialogButton>& but
         layout->addWidget(button, 1);
         m_buttons.push_back(button);
         m_looks.push_back(action.look);
+        m_icons.push_back(action.icon);
     }
     applyTheme();
     if (auto* controller = ThemeController::active())
@@ -108,6 +112,14 @@ QPushButton:focus { border: 2px solid %11; }
                               .arg(css(withOpacity(s.onSurface, 0.12)))
                               .arg(css(s.primary));
     setStyleSheet(sheet);
+    // Drawn in the label's colour, which the theme decides.
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_icons[i].isEmpty())
+            continue;
+        const QColor ink = m_looks[i] == NorvoDialogButton::Look::filled ? s.onPrimary : s.onSurface;
+        m_buttons[i]->setIcon(IconFont::icon(m_icons[i], ink, kIconSize));
+        m_buttons[i]->setIconSize(QSize(kIconSize, kIconSize));
+    }
 }
 
 } // namespace norvo

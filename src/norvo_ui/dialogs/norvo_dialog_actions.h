@@ -25,6 +25,8 @@ struct NorvoDialogButton
     // Filled in the error colour, written in on-error.
     bool danger = false;
     bool enabled = true;
+    // A symbol of the icon font shown before the label, in the label's colour; none when empty.
+    QString icon;
 };
 
 /**
@@ -53,6 +55,7 @@ private:
 
     std::vector<QPushButton*> m_buttons;
     std::vector<NorvoDialogButton::Look> m_looks;
+    std::vector<QString> m_icons;
     bool m_stacked = false;
 };
 

@@ -406,6 +406,12 @@ TEST_F(FileActionsTest, InformationTellsKindSizeAndPlaceAndCanRename)
          {"Name", "report.pdf", "Kind", "PDF file", "Size", "1.5 KB", "Modified", "Where"})
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(labels.contains(roots.home("Docs")));
+    QPushButton* rename = nullptr;
+    for (auto* b : navigator.top()->widget()->findChildren<QPushButton*>())
+        if (b->text() == "Rename")
+            rename = b;
+    ASSERT_TRUE(rename);
+    EXPECT_FALSE(rename->icon().isNull()) << "the Rename button wears the rename icon";
 }
 
 TEST_F(FileActionsTest, DeletingAFoundRowRunsTheSearchAgain)
