@@ -175,13 +175,8 @@ void StoragePage::setShowTree(bool show)
     m_showTree = show;
     m_filesView->setShowTree(show);
     Preferences::instance().setBool(QString::fromLatin1(kShowTreeKey), show);
-    // The store's own line names its file; this one says which choice will
-    // be forgotten at the next start.
-    detach([](bool show) -> QCoro::Task<void> {
-        if (!co_await Preferences::instance().flush())
-            debugLog(QStringLiteral("files left pane"),
-                     QStringLiteral("not saved: ") + (show ? QStringLiteral("shown") : QStringLiteral("hidden")));
-    }(show), "files left pane");
+    Preferences::instance().logIfNotSaved(QStringLiteral("files left pane"),
+                                          show ? QStringLiteral("shown") : QStringLiteral("hidden"));
 }
 
 QAbstractButton* StoragePage::tabButton(int index) const

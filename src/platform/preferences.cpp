@@ -14,6 +14,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/debug_log.h"
+#include "platform/detach.h"
 #include "platform/file_system_error.h"
 #include "platform/platform_folders.h"
 
@@ -316,6 +317,14 @@ QCoro::Task<bool> Preferences::flush()
     if (m_lastSave.isValid())
         co_return co_await m_lastSave;
     co_return true;
+}
+
+void Preferences::logIfNotSaved(const QString& prefix, const QString& value)
+{
+    detach([](Preferences* self, QString prefix, QString value) -> QCoro::Task<void> {
+        if (!co_await self->flush())
+            debugLog(prefix, QStringLiteral("not saved: ") + value);
+    }(this, prefix, value), "preferences");
 }
 
 void Preferences::waitForSaves()

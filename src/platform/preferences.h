@@ -56,6 +56,10 @@ public:
 
     // Completes when every change made so far is on disk; true when the last save succeeded.
     QCoro::Task<bool> flush();
+    // Call right after setting a choice: should the save it goes with fail,
+    // "<prefix>: not saved: <value>" is logged, the caller's own line beside
+    // the store's, saying which choice will be forgotten at the next start.
+    void logIfNotSaved(const QString& prefix, const QString& value);
     // Blocks until pending saves are done; for shutdown.
     void waitForSaves();
 

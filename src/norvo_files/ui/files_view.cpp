@@ -22,7 +22,6 @@
 #include "norvo_files/ui/private/files_toolbar.h"
 #include "norvo_files/ui/private/panes_box.h"
 #include "norvo_files/ui/private/rows_list.h"
-#include "norvo_files/ui/private/saved_or_logged.h"
 #include "norvo_trash/services/trash.h"
 #include "norvo_trash/services/trash_paths.h"
 #include "norvo_ui/controls/no_scrollbars.h"
@@ -396,7 +395,7 @@ QCoro::Task<void> FilesView::open(QString path)
     m_sizing->setSortBySize(m_sort.by == SortBy::size);
     detach(m_sizing->sizeFolders(folders), "folder sizes");
     Preferences::instance().setString(QString::fromLatin1(kFolderKey), path);
-    savedOrLogged("files place", path);
+    Preferences::instance().logIfNotSaved(QStringLiteral("files place"), path);
     detach(reveal(path), "files");
 }
 

@@ -7,7 +7,6 @@
 
 #include "norvo_files/ui/files_panes.h"
 #include "norvo_files/ui/folder_tree.h"
-#include "norvo_files/ui/private/saved_or_logged.h"
 #include "norvo_ui/controls/norvo_pane_divider.h"
 #include "norvo_ui/controls/norvo_toggle_chip.h"
 #include "platform/preferences.h"
@@ -42,7 +41,7 @@ PanesBox::PanesBox(FolderTreeState& treeState, bool showTree, QWidget* parent)
         if (!m_share)
             return;
         Preferences::instance().setDouble(QString::fromLatin1(FilesPanes::kTreeShareKey), *m_share);
-        savedOrLogged("files pane width", QString::number(*m_share));
+        Preferences::instance().logIfNotSaved(QStringLiteral("files pane width"), QString::number(*m_share));
     });
 
     m_right = new QWidget(this);
