@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +88,10 @@ Preferences::Preferences(QString filePath, QObject* parent)
 {
     // One writer thread keeps saves in the order the changes were made.
     m_writer.setMaxThreadCount(1);
+    // A change made in the last moment of a run is written while the app
+    // still lives, rather than from the exit-time destructors.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Preferences::waitForSaves);
 }
 
 Preferences::~Preferences()

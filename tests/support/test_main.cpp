@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -98,5 +99,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("norvo_palen_files_tests"));
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+    // The process ends the way the app does, through a quit: folder walks a
+    // test left running are stopped and waited for, and pending saves are
+    // written, while the toolkit still lives, not among the exit-time
+    // destructors of the statics those threads use.
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QApplication::exec();
+    return code;
 }
