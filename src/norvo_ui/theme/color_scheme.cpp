@@ -70,7 +70,7 @@ ColorScheme ColorScheme::fromSeed(QRgb seed, Brightness brightness)
     const auto paletteOf = [&](Palette palette) {
         switch (palette) {
         case Palette::primary:
-            return TonalPalette(lch.h, std::max(48.0, lch.c));
+            return TonalPalette(lch.h, 36.0);
         case Palette::secondary:
             return TonalPalette(lch.h, 16.0);
         case Palette::tertiary:

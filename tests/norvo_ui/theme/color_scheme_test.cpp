@@ -131,7 +131,14 @@ TEST_P(ColorSchemeTest, PalettesTakeTheirHuesAndChromas)
     const Lch tertiary = lchOf(lightScheme.tertiary.rgb());
     const Lch error = lchOf(lightScheme.error.rgb());
     EXPECT_LT(hueDistance(primary.h, seed.h), 2.0);
-    EXPECT_GE(primary.c, 48.0);
+    // A calm primary: selections and containers drawn from it sit with the
+    // surfaces instead of glaring, in both brightnesses.
+    EXPECT_NEAR(primary.c, 36.0, 1.5);
+    for (const Brightness b : {Brightness::light, Brightness::dark}) {
+        const ColorScheme s = ColorScheme::fromSeed(AppTheme::kSeed, b);
+        EXPECT_LE(lchOf(s.primaryContainer.rgb()).c, 37.5);
+        EXPECT_LT(hueDistance(lchOf(s.primaryContainer.rgb()).h, seed.h), 3.0);
+    }
     EXPECT_LT(hueDistance(secondary.h, seed.h), 4.0);
     EXPECT_NEAR(secondary.c, 16.0, 1.5);
     EXPECT_LT(hueDistance(tertiary.h, seed.h + 60.0), 4.0);
