@@ -14,8 +14,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # media: ffmpeg and the players' GStreamer backend
     ffmpeg gstreamer1.0-libav gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    # fonts
-    fonts-roboto fonts-noto-color-emoji
+    # fonts; fontTools makes the icon font's filled style at build time
+    fonts-roboto fonts-noto-color-emoji python3-fonttools python3-brotli
     # looking at the app and measuring it against reference tools
     xvfb xauth imagemagick libglib2.0-bin fd-find ncdu bc
     # opening files with their default application

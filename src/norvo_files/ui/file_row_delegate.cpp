@@ -20,13 +20,15 @@ QRect FileRowDelegate::tickRect(const QRect& row)
     return {row.left(), row.top(), kTickWidth, row.height()};
 }
 
-QPixmap FileRowDelegate::glyph(const QString& symbol, const QColor& colour, int size, qreal dpr) const
+QPixmap FileRowDelegate::glyph(const QString& symbol, const QColor& colour, int size, qreal dpr,
+                               IconFont::Style style) const
 {
     const QString key = symbol % u'|' % QString::number(colour.rgba(), 16) % u'|'
-                        % QString::number(size) % u'|' % QString::number(dpr);
+                        % QString::number(size) % u'|' % QString::number(dpr) % u'|'
+                        % QString::number(static_cast<int>(style));
     auto it = m_glyphs.find(key);
     if (it == m_glyphs.end())
-        it = m_glyphs.insert(key, IconFont::pixmap(symbol, colour, size, dpr));
+        it = m_glyphs.insert(key, IconFont::pixmap(symbol, colour, size, dpr, style));
     return *it;
 }
 
@@ -57,7 +59,9 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     const QVariant tint = index.data(FilesModel::IconColourRole);
     const QColor iconColour = tint.isValid() ? tint.value<QColor>() : s.onSurfaceVariant;
-    const QPixmap icon = glyph(index.data(FilesModel::IconRole).toString(), iconColour, kIconSize, dpr);
+    const auto iconStyle = static_cast<IconFont::Style>(index.data(FilesModel::IconStyleRole).toInt());
+    const QPixmap icon =
+        glyph(index.data(FilesModel::IconRole).toString(), iconColour, kIconSize, dpr, iconStyle);
     painter->drawPixmap(r.left() + 48, r.top() + (r.height() - kIconSize) / 2, icon);
 
     const int textLeft = r.left() + 48 + kIconSize + 12;

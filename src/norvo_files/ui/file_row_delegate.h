@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include "norvo_ui/theme/icon_font.h"
+
 namespace norvo {
 
 /** @brief Paints a Files row from the model's data alone: tick box, icon, name and row text. */
@@ -27,7 +29,8 @@ public:
     static QRect tickRect(const QRect& row);
 
 private:
-    QPixmap glyph(const QString& symbol, const QColor& colour, int size, qreal dpr) const;
+    QPixmap glyph(const QString& symbol, const QColor& colour, int size, qreal dpr,
+                  IconFont::Style style = IconFont::Style::outlined) const;
 
     int m_rowWidth = 0;
     // Glyphs are drawn once per symbol, colour and scale: painting text

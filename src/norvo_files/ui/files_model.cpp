@@ -51,6 +51,9 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const
     }
     case IconRole:
         return (row.entry.isFolder() ? FilesText::folderIcon() : FilesText::iconFor(row.entry.name)).symbol;
+    case IconStyleRole:
+        return static_cast<int>(
+            (row.entry.isFolder() ? FilesText::folderIcon() : FilesText::iconFor(row.entry.name)).style);
     case IconColourRole: {
         const FileIcon icon = row.entry.isFolder() ? FilesText::folderIcon() : FilesText::iconFor(row.entry.name);
         return icon.colour ? QVariant(*icon.colour) : QVariant();

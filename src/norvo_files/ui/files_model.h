@@ -25,6 +25,7 @@ public:
         LineRole = Qt::UserRole + 1, // the text under the name
         IconRole,                    // symbol name
         IconColourRole,              // QColor, or invalid for the text colour
+        IconStyleRole,               // IconFont::Style, as an int
         FolderRole,
         TickedRole,
         PathRole,

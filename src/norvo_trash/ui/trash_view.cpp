@@ -109,7 +109,7 @@ public:
                                      : FileIcons::forName(index.data(Qt::DisplayRole).toString());
         painter->drawPixmap(x, cy - iconSize / 2,
                             IconFont::pixmap(icon.symbol, icon.colour.value_or(scheme.onSurfaceVariant), iconSize,
-                                             painter->device()->devicePixelRatioF()));
+                                             painter->device()->devicePixelRatioF(), icon.style));
         x += iconSize + 16;
         const QRect text(x, r.top() + 8, r.right() - x - 8, r.height() - 16);
         painter->setPen(scheme.onSurface);

@@ -10,7 +10,8 @@ namespace FileIcons {
 
 FileIcon folder()
 {
-    return {QStringLiteral("folder"), QColor::fromRgba(kFolderAmber)};
+    // Filled, so folders stand out from the outlined file symbols among them.
+    return {QStringLiteral("folder"), QColor::fromRgba(kFolderAmber), IconFont::Style::filled};
 }
 
 FileIcon forName(const QString& name)

@@ -5,13 +5,17 @@
 #include <QColor>
 #include <QString>
 
+#include "norvo_ui/theme/icon_font.h"
+
 namespace norvo {
 
-/** @brief An icon of a file or folder row: a symbol of the icon font and its colour (none: the text colour). */
+/** @brief An icon of a file or folder row: a symbol of the icon font, its colour (none: the text
+ *  colour) and its style. */
 struct FileIcon
 {
     QString symbol;
     std::optional<QColor> colour;
+    IconFont::Style style = IconFont::Style::outlined;
     bool operator==(const FileIcon&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
@@ -17,6 +18,21 @@ namespace norvo {
 namespace {
 
 QString& loadedFamily()
+{
+    static QString family;
+    return family;
+}
+
+// The outlined file's folder, where the filled file is looked for.
+QString& loadedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Empty until first asked for; then the filled family, or the outlined one
+// when the filled file could not be loaded (asked once, logged once).
+QString& filledFamilyCache()
 {
     static QString family;
     return family;
@@ -41,6 +57,8 @@ bool IconFont::load(const QString& fontFile)
     if (families.isEmpty())
         return false;
     loadedFamily() = families.first();
+    loadedFolder() = QFileInfo(fontFile).absolutePath();
+    filledFamilyCache().clear();
     return true;
 }
 
@@ -54,9 +72,27 @@ QString IconFont::family()
     return loadedFamily();
 }
 
-QFont IconFont::font(int pixelSize)
+QString IconFont::filledFamily()
 {
-    QFont f(loadedFamily());
+    QString& family = filledFamilyCache();
+    if (!family.isEmpty() || loadedFamily().isEmpty())
+        return family.isEmpty() ? loadedFamily() : family;
+    const QString file = loadedFolder() + QLatin1Char('/') + QLatin1String(kFilledFileName);
+    const int id = QFontDatabase::addApplicationFont(file);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        // An outlined folder still reads as a folder.
+        debugLog(QStringLiteral("icon font"), QStringLiteral("cannot load ") + file);
+        family = loadedFamily();
+    } else {
+        family = families.first();
+    }
+    return family;
+}
+
+QFont IconFont::font(int pixelSize, Style style)
+{
+    QFont f(style == Style::filled ? filledFamily() : loadedFamily());
     f.setPixelSize(pixelSize);
     // Hinting snaps outlines to the pixel grid, which distorts a symbol drawn
     // alone at a small size more than it sharpens it.
@@ -66,7 +102,7 @@ QFont IconFont::font(int pixelSize)
 }
 
 QPixmap IconFont::pixmap(const QString& name, const QColor& colour, int size,
-                         qreal devicePixelRatio)
+                         qreal devicePixelRatio, Style style)
 {
     const qreal ratio = std::max<qreal>(1.0, devicePixelRatio);
     const int side = static_cast<int>(std::ceil(size * ratio));
@@ -77,12 +113,12 @@ QPixmap IconFont::pixmap(const QString& name, const QColor& colour, int size,
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(colour);
-    painter.setFont(font(size));
+    painter.setFont(font(size, style));
     painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, name);
     return pm;
 }
 
-QIcon IconFont::icon(const QString& name, const QColor& colour, int size)
+QIcon IconFont::icon(const QString& name, const QColor& colour, int size, Style style)
 {
     std::set<qreal> ratios{1.0, 2.0};
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -91,7 +127,7 @@ QIcon IconFont::icon(const QString& name, const QColor& colour, int size)
     }
     QIcon result;
     for (const qreal ratio : ratios)
-        result.addPixmap(pixmap(name, colour, size, ratio));
+        result.addPixmap(pixmap(name, colour, size, ratio, style));
     return result;
 }
 

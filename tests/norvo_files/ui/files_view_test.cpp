@@ -19,6 +19,7 @@
 #include "norvo_ui/controls/norvo_pane_divider.h"
 #include "norvo_ui/controls/norvo_toggle_chip.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
+#include "norvo_ui/theme/icon_font.h"
 #include "support/plain_user.h"
 #include "support/read_only_folder.h"
 
@@ -119,6 +120,9 @@ TEST_F(FilesViewTest, RowTextsShowSizesAndFolderTotals)
     const QModelIndex docs = view->model()->index(0);
     EXPECT_EQ(docs.data(FilesModel::IconRole).toString(), "folder");
     EXPECT_EQ(view->model()->index(2).data(FilesModel::IconRole).toString(), "image");
+    // Folders are solid among the outlined file symbols.
+    EXPECT_EQ(docs.data(FilesModel::IconStyleRole).toInt(), int(IconFont::Style::filled));
+    EXPECT_EQ(view->model()->index(2).data(FilesModel::IconStyleRole).toInt(), int(IconFont::Style::outlined));
 }
 
 TEST_F(FilesViewTest, SortChoicesReorderRowsAndAreKept)

@@ -92,5 +92,28 @@ TEST_F(IconFontTest, IconCarriesSharpPixmapsForHighDensity)
     EXPECT_EQ(sharp, direct);
 }
 
+int inkedPixels(const QImage& image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 128;
+    return inked;
+}
+
+TEST_F(IconFontTest, TheFilledStyleComesFromItsOwnFileBesideTheOutlinedOne)
+{
+    EXPECT_NE(IconFont::filledFamily(), IconFont::family());
+    EXPECT_EQ(IconFont::font(24, IconFont::Style::filled).family(), IconFont::filledFamily());
+    const auto folder = [](IconFont::Style style) {
+        return IconFont::pixmap(QStringLiteral("folder"), Qt::black, 48, 1.0, style).toImage();
+    };
+    // The same symbol, solid: far more of its square inked than its outline.
+    const int outlined = inkedPixels(folder(IconFont::Style::outlined));
+    const int filled = inkedPixels(folder(IconFont::Style::filled));
+    EXPECT_GT(filled, outlined * 3 / 2) << outlined << " vs " << filled;
+    EXPECT_GT(outlined, 100);
+}
+
 } // namespace
 } // namespace norvo
