@@ -22,7 +22,7 @@
 #include "norvo_files/services/folder_sizing.h"
 #include "norvo_files/ui/files_text.h"
 #include "norvo_files/ui/files_view.h"
-#include "norvo_files/ui/folder_chooser_page.h"
+#include "norvo_files/ui/folder_chooser.h"
 #include "norvo_trash/services/trash.h"
 #include "norvo_trash/services/trash_paths.h"
 #include "norvo_ui/bars/notification_bar.h"
@@ -343,7 +343,7 @@ QCoro::Task<void> FileActions::copyOrMove(bool move)
     const QString from = m_view->folder();
     const QString title = (move ? QStringLiteral("Move ") : QStringLiteral("Copy ")) +
                           items(selection.size()) + QStringLiteral(" to…");
-    QCoro::Task<QString> asking = FolderChooserPage::choose(
+    QCoro::Task<QString> asking = FolderChooser::choose(
         m_view, m_view->roots(), from,
         move ? QStringLiteral("Move here") : QStringLiteral("Copy here"), title);
     const QString to = co_await std::move(asking);

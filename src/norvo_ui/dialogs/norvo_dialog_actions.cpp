@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
+#include "norvo_ui/controls/pop_button.h"
 #include "norvo_ui/dialogs/modal_route.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/norvo_tint.h"
@@ -33,6 +34,7 @@ const char* lookName(NorvoDialogButton::Look look)
         return "filled";
     case NorvoDialogButton::Look::outlined:
         return "outlined";
+    case NorvoDialogButton::Look::pop:
     case NorvoDialogButton::Look::text:
         break;
     }
@@ -48,11 +50,18 @@ NorvoDialogActions::NorvoDialogActions(const std::vector<NorvoDialogButton>& but
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(m_stacked ? kColumnGap : kRowGap);
     for (const NorvoDialogButton& action : buttons) {
-        auto* button = new QPushButton(action.label, this);
-        button->setProperty("norvoButton", QString::fromLatin1(lookName(action.look)));
-        button->setProperty("norvoTone", action.danger ? QStringLiteral("danger") : QString());
+        QAbstractButton* button = nullptr;
+        if (action.look == NorvoDialogButton::Look::pop) {
+            // It paints its own gradient, label and symbol; the strip's sheet is not for it.
+            button = new PopButton(action.label, action.icon, false, this);
+        } else {
+            auto* push = new QPushButton(action.label, this);
+            push->setProperty("norvoButton", QString::fromLatin1(lookName(action.look)));
+            push->setProperty("norvoTone", action.danger ? QStringLiteral("danger") : QString());
+            push->setAutoDefault(false);
+            button = push;
+        }
         button->setEnabled(action.enabled);
-        button->setAutoDefault(false);
         button->setMinimumHeight(kMinButtonHeight);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (action.onPressed) {
@@ -72,10 +81,11 @@ NorvoDialogActions::NorvoDialogActions(const std::vector<NorvoDialogButton>& but
         connect(controller, &ThemeController::changed, this, &NorvoDialogActions::applyTheme);
 }
 
-QPushButton* NorvoDialogActions::defaultButton() const
+QAbstractButton* NorvoDialogActions::defaultButton() const
 {
     for (size_t i = m_buttons.size(); i-- > 0;) {
-        if (m_looks[i] == NorvoDialogButton::Look::filled)
+        const NorvoDialogButton::Look look = m_looks[i];
+        if (look == NorvoDialogButton::Look::filled || look == NorvoDialogButton::Look::pop)
             return m_buttons[i];
     }
     return nullptr;
@@ -114,7 +124,7 @@ QPushButton:focus { border: 2px solid %11; }
     setStyleSheet(sheet);
     // Drawn in the label's colour, which the theme decides.
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (m_icons[i].isEmpty())
+        if (m_icons[i].isEmpty() || m_looks[i] == NorvoDialogButton::Look::pop)
             continue;
         const QColor ink = m_looks[i] == NorvoDialogButton::Look::filled ? s.onPrimary : s.onSurface;
         m_buttons[i]->setIcon(IconFont::icon(m_icons[i], ink, kIconSize));

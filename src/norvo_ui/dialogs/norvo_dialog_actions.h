@@ -7,14 +7,15 @@
 #include <QVariant>
 #include <QWidget>
 
-class QPushButton;
+class QAbstractButton;
 
 namespace norvo {
 
 /** @brief One action button of a dialog: its look, and what pressing it does. */
 struct NorvoDialogButton
 {
-    enum class Look { text, filled, outlined };
+    // `pop` is the kit's raised gradient button, for a dialog's one main answer.
+    enum class Look { text, filled, outlined, pop };
 
     QString label;
     Look look = Look::text;
@@ -44,16 +45,16 @@ public:
     explicit NorvoDialogActions(const std::vector<NorvoDialogButton>& buttons,
                                 QWidget* parent = nullptr);
 
-    /** The buttons, in the given order. */
-    const std::vector<QPushButton*>& buttons() const { return m_buttons; }
-    /** The last filled button: the one Enter presses. Null when there is none. */
-    QPushButton* defaultButton() const;
+    /** The buttons, in the given order: a PopButton for `pop`, else a QPushButton. */
+    const std::vector<QAbstractButton*>& buttons() const { return m_buttons; }
+    /** The last filled or pop button: the one Enter presses. Null when there is none. */
+    QAbstractButton* defaultButton() const;
     bool isStacked() const { return m_stacked; }
 
 private:
     void applyTheme();
 
-    std::vector<QPushButton*> m_buttons;
+    std::vector<QAbstractButton*> m_buttons;
     std::vector<NorvoDialogButton::Look> m_looks;
     std::vector<QString> m_icons;
     bool m_stacked = false;

@@ -34,7 +34,7 @@ struct NorvoDialogOptions
  * Shows a dialog on the app's top-level page stack and completes with the
  * value it is closed with, or a null value when it is dismissed (a press
  * outside it, Escape, back) or when there is no page stack above `context`.
- * Enter presses the last filled action.
+ * Enter presses the last filled or pop action.
  */
 QCoro::Task<QVariant> norvoDialog(QWidget* context, NorvoDialogOptions options);
 

@@ -93,7 +93,7 @@ NorvoTextDialog::NorvoTextDialog(NorvoTextDialogOptions options, QWidget* parent
     confirm.look = NorvoDialogButton::Look::filled;
     confirm.onPressed = [this] { ok(); };
     m_frame = new NorvoDialogFrame(QString(), m_options.title, body, {cancel, confirm}, this);
-    m_ok = m_frame->actions()->buttons().back();
+    m_ok = qobject_cast<QPushButton*>(m_frame->actions()->buttons().back());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);

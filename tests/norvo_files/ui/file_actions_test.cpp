@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,13 +15,16 @@
 #include "norvo/services/share.h"
 #include "norvo_files/ui/file_actions.h"
 #include "norvo_files/ui/files_view.h"
-#include "norvo_files/ui/folder_chooser_page.h"
+#include "norvo_files/ui/folder_chooser.h"
+#include "norvo_files/ui/folder_tree.h"
 #include "norvo_trash/services/trash.h"
 #include "norvo_ui/bars/notification_banner.h"
 #include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/norvo_tool_button.h"
 #include "norvo_ui/controls/pop_button.h"
+#include "norvo_ui/dialogs/modal_overlay.h"
 #include "norvo_ui/dialogs/norvo_text_dialog.h"
+#include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "support/plain_user.h"
 
@@ -108,22 +113,27 @@ protected:
         ASSERT_TRUE(dialog->okButton()->isEnabled());
         dialog->okButton()->click();
     }
-    FolderChooserPage* chooser()
+    FolderChooser* chooser()
     {
-        FolderChooserPage* page = nullptr;
+        // The dialog on top of the stack; a closed one may linger until deleted.
+        FolderChooser* dialog = nullptr;
         waitUntil([&] {
             Route* top = navigator.top();
-            page = top ? qobject_cast<FolderChooserPage*>(top->widget()) : nullptr;
-            return page != nullptr;
+            dialog = top && top->widget() ? top->widget()->findChild<FolderChooser*>() : nullptr;
+            return dialog != nullptr;
         });
-        return page;
+        return dialog;
     }
     void chooseFolder(const QString& path)
     {
-        FolderChooserPage* page = chooser();
-        ASSERT_TRUE(page);
-        page->setChosen(path);
-        page->okButton()->click();
+        FolderChooser* dialog = chooser();
+        ASSERT_TRUE(dialog);
+        dialog->setChosen(path);
+        dialog->okButton()->click();
+    }
+    bool chooserGone()
+    {
+        return waitUntil([&] { return navigator.top() && navigator.top()->isPage(); });
     }
     QStringList namesIn(const QString& folder)
     {
@@ -231,10 +241,10 @@ TEST_F(FileActionsTest, CopyingAFolderIntoItsOwnSubfolderCopiesOnlyTheOtherItems
     openView();
     tick({"Docs", "one.txt"});
     press("Copy to");
-    FolderChooserPage* page = chooser();
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->findChild<QLabel*>("folderChooserTitle")->text(), "Copy 2 items to…");
-    EXPECT_EQ(page->okButton()->text(), "Copy here");
+    FolderChooser* dialog = chooser();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->titleLabel()->text(), "Copy 2 items to…");
+    EXPECT_EQ(dialog->okButton()->text(), "Copy here");
     chooseFolder(roots.home("Docs/Deep"));
     ASSERT_TRUE(says("Copied 1 item to Deep."));
     EXPECT_EQ(namesIn(roots.home("Docs/Deep")), QStringList({"one.txt", "two.txt"}));
@@ -465,6 +475,222 @@ TEST_F(FileActionsTest, ShareHandsOverTheTickedFilesOnlyAndAFailedOpenIsSaid)
     view->model()->setTicked({});
     view->tapRow(1, false);
     EXPECT_TRUE(says("Could not open \"a.txt\"."));
+}
+
+} // namespace
+
+namespace {
+
+QStringList labelsOf(const FolderTree& tree)
+{
+    QStringList out;
+    for (const TreeRow& row : tree.treeRows())
+        out.append(row.label);
+    return out;
+}
+
+TEST_F(FileActionsTest, TheChooserIsADialogOverTheFilesTabWithTheKitsButtons)
+{
+    roots.dir.file("home/Docs/a.txt", "a");
+    openView();
+    // Tall enough for the whole dialog, so the content gets all it asks for.
+    navigator.resize(1000, 1000);
+    tick({"Docs"});
+    press("Copy to");
+    FolderChooser* dialog = chooser();
+    ASSERT_TRUE(dialog);
+
+    Route* route = navigator.top();
+    EXPECT_EQ(route->kind(), Route::Kind::dialog);
+    EXPECT_EQ(navigator.below(route)->widget(), view);
+    EXPECT_TRUE(view->isVisible()) << "the Files tab stays in sight under the dialog";
+    auto* overlay = qobject_cast<ModalOverlay*>(route->widget());
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->placement(), ModalOverlay::Placement::centred);
+    EXPECT_EQ(overlay->panel(), dialog);
+    ASSERT_TRUE(waitUntil([&] { return dialog->content()->height() == 420; }))
+        << dialog->content()->height();
+    EXPECT_EQ(dialog->content()->sizeHint(), QSize(420, 420));
+    // The dialog's width rule wins over the content's wish for width.
+    EXPECT_EQ(dialog->width(), NorvoDialogFrame::kMaxWidth);
+    EXPECT_EQ(dialog->content()->width(), NorvoDialogFrame::kMaxWidth - 2 * NorvoDialogFrame::kInset);
+    EXPECT_TRUE(dialog->content()->isAncestorOf(dialog->tree()));
+    EXPECT_TRUE(dialog->content()->isAncestorOf(dialog->toLine()));
+    EXPECT_GT(dialog->toLine()->y(), dialog->tree()->geometry().bottom());
+
+    EXPECT_EQ(dialog->titleLabel()->text(), "Copy 1 item to…");
+    EXPECT_EQ(dialog->toLine()->text(), "To: home");
+    EXPECT_EQ(labelsOf(*dialog->tree()), QStringList({"Home", "Computer", "usb"}))
+        << "a chooser of its own: only the roots at first";
+    EXPECT_EQ(dialog->tree()->selected(), roots.home());
+
+    ASSERT_TRUE(dialog->actions());
+    const std::vector<QAbstractButton*>& buttons = dialog->actions()->buttons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_TRUE(dialog->actions()->isStacked());
+    const char* texts[] = {"New folder", "Cancel", "Copy here"};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(buttons[i]->text(), texts[i]);
+        EXPECT_TRUE(buttons[i]->isEnabled());
+        if (i > 0)
+            EXPECT_GT(buttons[i]->y(), buttons[i - 1]->y()) << "in the given order";
+    }
+    for (QAbstractButton* button : {buttons[0], buttons[1]}) {
+        ASSERT_TRUE(qobject_cast<QPushButton*>(button));
+        EXPECT_EQ(button->property("norvoButton").toString(), "text");
+    }
+    EXPECT_FALSE(buttons[0]->icon().isNull()) << "New folder wears its icon";
+    EXPECT_TRUE(qobject_cast<PopButton*>(buttons[2])) << "the confirming button is the kit's";
+    EXPECT_EQ(buttons[2], dialog->okButton());
+    dialog->cancelButton()->click();
+    EXPECT_TRUE(chooserGone());
+}
+
+TEST_F(FileActionsTest, AChooserWithoutAFolderAsksForOneUntilARowIsTapped)
+{
+    openView();
+    FolderChooser dialog(view->roots(), QString(), QStringLiteral("Move here"),
+                         QStringLiteral("Move 1 item to…"));
+    dialog.resize(460, 700);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.toLine()->text(), "Choose a folder");
+    EXPECT_FALSE(dialog.newFolderButton()->isEnabled());
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_TRUE(dialog.cancelButton()->isEnabled());
+
+    FolderTree* tree = dialog.tree();
+    ASSERT_TRUE(waitUntil([&] { return labelsOf(*tree).size() == 3; }));
+    const QRect computer = tree->visualRect(tree->model()->index(1, 0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, computer.center());
+    EXPECT_EQ(dialog.chosen(), roots.dir.path("sys"));
+    EXPECT_EQ(dialog.toLine()->text(), "To: sys");
+    EXPECT_TRUE(dialog.newFolderButton()->isEnabled());
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+}
+
+TEST_F(FileActionsTest, CancelEscapeAndAPressBesideTheChooserCopyNothing)
+{
+    roots.dir.file("home/a.txt", "a");
+    roots.dir.file("home/Dest/keep.txt", "k");
+    openView();
+    const struct
+    {
+        const char* how;
+        std::function<void(FolderChooser&)> close;
+    } ways[] = {
+        {"Cancel", [](FolderChooser& d) { d.cancelButton()->click(); }},
+        {"Escape", [](FolderChooser& d) { QTest::keyClick(d.parentWidget(), Qt::Key_Escape); }},
+        {"press beside",
+         [](FolderChooser& d) {
+             QTest::mouseClick(d.parentWidget(), Qt::LeftButton, {}, QPoint(4, 4));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        NotificationBar::dismissCurrent();
+        tick({"a.txt"});
+        press("Copy to");
+        FolderChooser* dialog = chooser();
+        ASSERT_TRUE(dialog);
+        dialog->setChosen(roots.home("Dest"));
+        way.close(*dialog);
+        ASSERT_TRUE(chooserGone());
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(namesIn(roots.home("Dest")), QStringList({"keep.txt"}));
+        EXPECT_FALSE(view->actions().canUndo());
+        EXPECT_EQ(NotificationBar::current(), nullptr) << "nothing to tell";
+    }
+}
+
+TEST_F(FileActionsTest, ANewFolderMadeInTheChooserIsChosenAndEnterCopiesThere)
+{
+    roots.dir.file("home/a.txt", "a");
+    openView();
+    tick({"a.txt"});
+    press("Copy to");
+    FolderChooser* dialog = chooser();
+    ASSERT_TRUE(dialog);
+    dialog->newFolderButton()->click();
+    NorvoTextDialog* name = question();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(name->field())->text(), "New folder");
+    EXPECT_EQ(name->okButton()->text(), "Make it");
+    answer("Fresh");
+
+    ASSERT_TRUE(waitUntil([&] { return dialog->chosen() == roots.home("Fresh"); }));
+    EXPECT_TRUE(QFileInfo(roots.home("Fresh")).isDir());
+    EXPECT_EQ(dialog->toLine()->text(), "To: Fresh");
+    EXPECT_EQ(labelsOf(*dialog->tree()), QStringList({"Home", "Fresh", "Computer", "usb"}));
+    EXPECT_EQ(dialog->tree()->selected(), roots.home("Fresh"));
+    EXPECT_FALSE(view->actions().canUndo()) << "the chooser's folder is not an undo step";
+
+    // The keyboard is the chooser's again, and its Enter is the pop button's.
+    QWidget* keys = navigator.focusWidget();
+    ASSERT_TRUE(keys);
+    EXPECT_TRUE(dialog->isAncestorOf(keys)) << keys->metaObject()->className();
+    QTest::keyClick(keys, Qt::Key_Return);
+    ASSERT_TRUE(says("Copied 1 item to Fresh."));
+    EXPECT_EQ(roots.dir.read("home/Fresh/a.txt"), "a");
+}
+
+// NavHistory is one for the process: attached to this test's page stack for
+// as long as the test runs.
+class AttachedHistory
+{
+public:
+    explicit AttachedHistory(Navigator& navigator)
+    {
+        NavHistory::instance().reset();
+        NavHistory::instance().attach(&navigator);
+    }
+    ~AttachedHistory() { NavHistory::instance().reset(); }
+};
+
+TEST_F(FileActionsTest, TheChooserNeitherTakesNorLeavesAPlaceInTheForwardHistory)
+{
+    roots.dir.file("home/a.txt", "a");
+    roots.dir.folder("home/Dest");
+    AttachedHistory history(navigator);
+    openView();
+    navigator.pushPage([] { return new QLabel(QStringLiteral("Settings")); },
+                       {QStringLiteral("settings"), {}});
+    NavHistory::instance().back(navigator.top()->widget());
+    ASSERT_TRUE(waitUntil([&] { return navigator.top()->widget() == view; }));
+    ASSERT_EQ(NavHistory::instance().aheadCount(), 1);
+
+    const struct
+    {
+        const char* button;
+        const char* said; // empty: cancelled
+    } cases[] = {{"Copy to", ""},
+                 {"Copy to", "Copied 1 item to Dest."},
+                 {"Move to", "Moved 1 item to Dest."}};
+    for (const auto& c : cases) {
+        const bool choose = *c.said != 0;
+        SCOPED_TRACE(std::string(c.button) + (choose ? " chosen" : " cancelled"));
+        tick({"a.txt"});
+        press(QString::fromLatin1(c.button));
+        FolderChooser* dialog = chooser();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(NavHistory::instance().aheadCount(), 1) << "opening it forgot what lay ahead";
+        if (choose)
+            chooseFolder(roots.home("Dest"));
+        else
+            dialog->cancelButton()->click();
+        ASSERT_TRUE(chooserGone());
+        if (choose)
+            ASSERT_TRUE(says(QString::fromUtf8(c.said)));
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(test::handlePosted());
+        EXPECT_EQ(NavHistory::instance().aheadCount(), 1) << "closing it changed what lies ahead";
+        EXPECT_TRUE(NavHistory::instance().canForward(view));
+    }
+    EXPECT_EQ(namesIn(roots.home("Dest")), QStringList({"a (2).txt", "a.txt"}));
+    NavHistory::instance().forward(view);
+    EXPECT_EQ(navigator.top()->settings().name, "settings")
+        << "Forward brings back the page, never a chooser";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
+#include "norvo_ui/controls/pop_button.h"
 #include "norvo_ui/dialogs/norvo_dialog_frame.h"
 #include "norvo_ui/dialogs/norvo_dialogs.h"
 
@@ -186,6 +187,23 @@ TEST_F(NorvoDialogsTest, TwoActionsSitSideBySideAndThreeStack)
         ASSERT_TRUE(waitUntil([&] { return result->done; }));
         EXPECT_EQ(result->value->toInt(), 0);
     }
+}
+
+TEST_F(NorvoDialogsTest, APopActionIsTheKitsPopButtonAndEnterPressesIt)
+{
+    NorvoDialogOptions options;
+    options.title = QStringLiteral("Go on?");
+    options.actions = {action(QStringLiteral("Cancel"), false),
+                       action(QStringLiteral("Go"), 5, NorvoDialogButton::Look::pop)};
+    auto result = start(norvoDialog(page, options));
+    ASSERT_NE(waitForOverlay(), nullptr);
+    auto* go = qobject_cast<PopButton*>(button(QStringLiteral("Go")));
+    ASSERT_NE(go, nullptr);
+    EXPECT_FALSE(go->isCompact());
+    EXPECT_EQ(overlay()->findChild<NorvoDialogActions*>()->defaultButton(), go);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return result->done; }));
+    EXPECT_EQ(result->value->toInt(), 5);
 }
 
 TEST_F(NorvoDialogsTest, FrameIsAtMost460WideKeeps24FromTheEdgesAndScrollsLongContent)
