@@ -489,6 +489,7 @@ QCoro::Task<void> FileActions::info()
         std::optional<qint64> modifiedSecs;
         qint64 size = 0;
         qsizetype count = 0;
+        QString listError; // the folder could not be read: its count is not a count
     };
     QCoro::Task<Facts> reading = offThread([path = row.path()] {
         Facts f;
@@ -511,6 +512,7 @@ QCoro::Task<void> FileActions::info()
         if (!self || !m_view)
             co_return;
         facts.count = listing.folders.size() + listing.files.size();
+        facts.listError = listing.error;
         const FolderSizing& sizing = m_view->sizing();
         if (!sizing.sizing().contains(row.path()) && sizing.sizes().contains(row.path())) {
             totals = sizing.sizes().value(row.path());
@@ -529,8 +531,10 @@ QCoro::Task<void> FileActions::info()
     lines.append({QStringLiteral("Name"), name});
     lines.append({QStringLiteral("Kind"), kindOf(name, folder)});
     if (folder) {
-        lines.append({QStringLiteral("Contains"), items(facts.count)});
-        if (totals)
+        lines.append({QStringLiteral("Contains"),
+                      facts.listError.isEmpty() ? items(facts.count)
+                                                : QStringLiteral("Cannot be read: ") + facts.listError});
+        if (totals && !totals->error)
             lines.append(
                 {QStringLiteral("Size"),
                  FilesText::bytes(totals->bytes) + QStringLiteral(", ") +

@@ -65,6 +65,8 @@ public:
     std::optional<bool> allowed() const { return m_allowed; }
     const QList<FileRoot>& roots() const { return m_roots; }
     QString folder() const { return m_folder; }
+    // The system's message when the open folder could not be read; empty when it was.
+    QString listError() const { return m_listError; }
     bool isLoading() const { return m_loading; }
     SortChoice sortChoice() const { return m_sort; }
     std::optional<double> treeShare() const;

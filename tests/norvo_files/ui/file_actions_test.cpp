@@ -424,6 +424,42 @@ TEST_F(FileActionsTest, InformationTellsKindSizeAndPlaceAndCanRename)
     EXPECT_FALSE(rename->icon().isNull()) << "the Rename button wears the rename icon";
 }
 
+TEST_F(FileActionsTest, AFolderThatCannotBeReadIsNotToldAsEmptyNorOfferedForNewItems)
+{
+    PlainUser user(roots.dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    roots.dir.file("home/Locked/secret.txt", "s");
+    struct Unlock // while still the folder's owner: the temporary folder must go
+    {
+        QByteArray path;
+        ~Unlock() { ::chmod(path.constData(), 0755); }
+    } unlock{QFile::encodeName(roots.home("Locked"))};
+    ASSERT_EQ(::chmod(unlock.path.constData(), 0000), 0);
+    const auto enabled = [&](const QString& label) {
+        for (auto* b : view->findChildren<NorvoToolButton*>())
+            if (b->text() == label)
+                return b->isEnabled();
+        ADD_FAILURE() << "no button " << label.toStdString();
+        return false;
+    };
+
+    openView();
+    tick({"Locked"});
+    press("Info");
+    ASSERT_TRUE(waitUntil([&] { return labelsOn(navigator).contains("Information"); }));
+    const QStringList labels = labelsOn(navigator);
+    EXPECT_TRUE(labels.contains("Cannot be read: Permission denied")) << labels.join("|").toStdString();
+    EXPECT_FALSE(labels.contains("0 items"));
+    EXPECT_FALSE(labels.contains("Size"));
+
+    EXPECT_TRUE(enabled("New folder"));
+    EXPECT_TRUE(enabled("New file"));
+    runSync(view->open(roots.home("Locked")));
+    ASSERT_EQ(view->folder(), roots.home("Locked"));
+    EXPECT_FALSE(enabled("New folder"));
+    EXPECT_FALSE(enabled("New file"));
+}
+
 TEST_F(FileActionsTest, DeletingAFoundRowRunsTheSearchAgain)
 {
     roots.dir.file("home/Docs/plan.txt", "p");

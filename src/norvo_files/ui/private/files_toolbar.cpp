@@ -81,6 +81,8 @@ void FilesToolbar::refresh()
     const qsizetype n = model.ticked().size();
     const bool idle = !actions.busy();
     const bool open = !m_view.folder().isEmpty();
+    // Nothing can be made in a folder that cannot even be read.
+    const bool canMake = open && m_view.listError().isEmpty();
     const bool rows = model.rowCount() > 0;
     const bool all = model.allTicked();
 
@@ -90,8 +92,8 @@ void FilesToolbar::refresh()
     m_untickAll->setVisible(all);
     m_tickAll->setEnabled(rows);
     m_untickAll->setEnabled(rows);
-    m_newFolder->setEnabled(open);
-    m_newFile->setEnabled(open);
+    m_newFolder->setEnabled(canMake);
+    m_newFile->setEnabled(canMake);
     m_copyTo->setEnabled(n > 0 && idle);
     m_moveTo->setEnabled(n > 0 && idle);
     m_share->setEnabled(n > 0);
