@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include <QLineF>
 
 namespace norvo {
 
@@ -11,6 +14,25 @@ qreal overlapArea(const QRectF& a, const QRectF& b)
 {
     const QRectF cut = a.intersected(b);
     return cut.isValid() ? cut.width() * cut.height() : 0.0;
+}
+
+// Whether the segment runs through the inside of the rectangle; touching an
+// edge, as a pointer leaving its own bubble does, is not crossing it.
+bool runsThrough(const std::pair<QPointF, QPointF>& segment, const QRectF& rect)
+{
+    const QRectF inside = rect.adjusted(1.5, 1.5, -1.5, -1.5);
+    if (!inside.isValid())
+        return false;
+    const QLineF line(segment.first, segment.second);
+    if (inside.contains(line.p1()) || inside.contains(line.p2()))
+        return true;
+    const QLineF edges[] = {{inside.topLeft(), inside.topRight()},
+                            {inside.topRight(), inside.bottomRight()},
+                            {inside.bottomRight(), inside.bottomLeft()},
+                            {inside.bottomLeft(), inside.topLeft()}};
+    return std::any_of(std::begin(edges), std::end(edges), [&](const QLineF& edge) {
+        return line.intersects(edge, nullptr) == QLineF::BoundedIntersection;
+    });
 }
 
 qreal bottomLimit(const HintsLayout::Input& input)
@@ -80,10 +102,28 @@ HintsLayout::candidates(const QRectF& target, const QSizeF& bubble, const Input&
     return result;
 }
 
+int HintsLayout::crossings(const Placed& candidate, const std::vector<Placed>& placed)
+{
+    const auto mine = pointer(candidate);
+    const QLineF mineLine(mine.first, mine.second);
+    int count = 0;
+    for (const Placed& p : placed) {
+        if (!p.bubble)
+            continue;
+        const auto theirs = pointer(p);
+        count += runsThrough(mine, *p.bubble);
+        count += runsThrough(theirs, *candidate.bubble);
+        count += mineLine.intersects(QLineF(theirs.first, theirs.second), nullptr) ==
+                 QLineF::BoundedIntersection;
+    }
+    return count;
+}
+
 std::optional<HintsLayout::Candidate> HintsLayout::choose(const std::vector<Candidate>& candidates,
                                                           const QRectF& ownTarget,
                                                           const std::vector<QRectF>& otherTargets,
-                                                          const std::vector<QRectF>& placedBubbles)
+                                                          const std::vector<QRectF>& placedBubbles,
+                                                          const std::vector<Placed>& placed)
 {
     std::optional<Candidate> best;
     qreal bestScore = 0;
@@ -96,7 +136,8 @@ std::optional<HintsLayout::Candidate> HintsLayout::choose(const std::vector<Cand
         qreal covered = 0;
         for (const QRectF& t : otherTargets)
             covered += overlapArea(c.rect, t);
-        const qreal score = c.cost + covered / 100;
+        const int crossed = placed.empty() ? 0 : crossings({c.rect, ownTarget, c.side}, placed);
+        const qreal score = c.cost + covered / 100 + crossed * kCrossing;
         if (!best || score < bestScore) {
             best = c;
             bestScore = score;
@@ -130,8 +171,8 @@ HintsLayout::Result HintsLayout::layout(const std::vector<Hint>& hints, const In
             if (m != j)
                 others.push_back(targets[m]);
         }
-        const auto chosen =
-            choose(candidates(targets[j], size, input), targets[j], others, placedBubbles);
+        const auto chosen = choose(candidates(targets[j], size, input), targets[j], others,
+                                   placedBubbles, result.placed);
         Placed placed;
         placed.target = targets[j];
         if (chosen) {

@@ -82,6 +82,9 @@ public:
     static constexpr qreal kEdge = 8;    // bubbles keep this clear of the sides
     static constexpr qreal kClosePillRoom = 64;
     static constexpr qreal kGoodEnough = 0.05; // a score below this ends the search
+    // What each crossing adds to a score: a pointer through a bubble, or
+    // across another pointer, reads as pointing at the wrong control.
+    static constexpr qreal kCrossing = 3.0;
     static constexpr int kRings = 4;
     static constexpr int kBoxLines = 8;
     static constexpr qreal kMaxBoxWidth = 420;
@@ -99,11 +102,17 @@ public:
     static std::vector<Candidate> candidates(const QRectF& target, const QSizeF& bubble,
                                              const Input& input);
 
-    /** The candidate that wins against the bubbles placed so far and the other targets, or none. */
+    /** The candidate that wins against the bubbles placed so far and the other targets, or none.
+     *  `placed` (the placed bubbles with their targets and sides) makes a
+     *  candidate whose pointer would cross a bubble or pointer dearer. */
     static std::optional<Candidate> choose(const std::vector<Candidate>& candidates,
                                            const QRectF& ownTarget,
                                            const std::vector<QRectF>& otherTargets,
-                                           const std::vector<QRectF>& placedBubbles);
+                                           const std::vector<QRectF>& placedBubbles,
+                                           const std::vector<Placed>& placed = {});
+
+    /** How many crossings a bubble at `candidate` for `target` would add to `placed`. */
+    static int crossings(const Placed& candidate, const std::vector<Placed>& placed);
 
     /** The numbered badge on a target's top-right corner, kept inside the view. */
     static QRectF badgeRect(const QRectF& target, const QSizeF& view);

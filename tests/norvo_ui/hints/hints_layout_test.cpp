@@ -181,6 +181,32 @@ TEST(HintsLayoutChoose, TakesTheLowestScoreAndStopsBelowFiveHundredths)
     }
 }
 
+TEST(HintsLayout, APointerThatWouldCrossABubbleOrPointerMakesItsPlaceDearer)
+{
+    using Placed = HintsLayout::Placed;
+    const QRectF own{100, 100, 40, 20};
+    // Its pointer runs straight down from (120, 19) to (120, 98).
+    const HintsLayout::Candidate farAbove{{100, 0, 50, 20}, Side::above, 0.0};
+    const HintsLayout::Candidate below{{100, 130, 50, 20}, Side::below, 0.2};
+    const Placed inTheWay{QRectF(110, 50, 30, 20), {300, 55, 20, 10}, Side::left};
+    // A bubble whose pointer runs across the far bubble's pointer.
+    const Placed crossingPointer{QRectF(0, 60, 40, 20), {200, 62, 20, 16}, Side::right};
+    const Placed clear{QRectF(400, 0, 50, 20), {400, 40, 50, 20}, Side::above};
+
+    EXPECT_EQ(HintsLayout::crossings({farAbove.rect, own, farAbove.side}, {inTheWay}), 1);
+    EXPECT_EQ(HintsLayout::crossings({farAbove.rect, own, farAbove.side}, {crossingPointer}), 1);
+    EXPECT_EQ(HintsLayout::crossings({farAbove.rect, own, farAbove.side}, {clear}), 0);
+    // A placed bubble's pointer through the candidate bubble counts too.
+    const Placed pointsThrough{QRectF(60, 0, 30, 20), {160, 5, 20, 10}, Side::left};
+    EXPECT_EQ(HintsLayout::crossings({farAbove.rect, own, farAbove.side}, {pointsThrough}), 1);
+
+    const std::vector<HintsLayout::Candidate> both{farAbove, below};
+    EXPECT_EQ(HintsLayout::choose(both, own, {}, {*inTheWay.bubble}, {inTheWay}), below);
+    EXPECT_EQ(HintsLayout::choose(both, own, {}, {*crossingPointer.bubble}, {crossingPointer}),
+              below);
+    EXPECT_EQ(HintsLayout::choose(both, own, {}, {*clear.bubble}, {clear}), farAbove);
+}
+
 TEST(HintsLayout, PlacesEachBubbleWhereTheRulesSay)
 {
     struct Case
