@@ -19,6 +19,8 @@
 #include "norvo_permissions/permissions_card.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/norvo_fold_card.h"
+#include "norvo_ui/controls/norvo_panel.h"
+#include "norvo_ui/controls/norvo_panel_header.h"
 #include "norvo_ui/controls/norvo_symbol.h"
 #include "norvo_ui/controls/time_of_day_picker.h"
 #include "norvo_ui/theme/icon_font.h"
@@ -260,6 +262,7 @@ QWidget* StorageSettingsPage::placeCard(QWidget* children, const QString& icon, 
                                         const QString& title)
 {
     auto* fold = new NorvoFoldCard(key, icon, title, children);
+    fold->panel()->header()->setToolTip(tr("Open or close the %1 settings").arg(title));
     auto* holder = new QWidget;
     auto* room = new QVBoxLayout(holder);
     room->setContentsMargins(12, 8, 12, 4);
@@ -274,6 +277,7 @@ QWidget* StorageSettingsPage::filesCard()
                           tr("Those whose name starts with a dot: app caches, thumbnails and the like. "
                              "Folder sizes count them either way."),
                           hide);
+    row->setToolTip(tr("Hide or show files and folders whose name starts with a dot"));
     m_hideSwitch = hide;
     connect(hide, &QAbstractButton::clicked, this, [this](bool on) { m_settings.setHideHidden(on); });
     QWidget* placed = placeCard(column({row}), QStringLiteral("folder_open"), QString::fromLatin1(kFilesCard),
@@ -287,20 +291,24 @@ QWidget* StorageSettingsPage::filerCard()
     Switch* daily = nullptr;
     auto* dailyRow = switchRow(QStringLiteral("notifications_active"), tr("Ask every day"),
                                tr("A notification to file the day's photos, videos and screenshots"), daily);
+    dailyRow->setToolTip(tr("Turn the daily ask to file the day's photos on or off"));
     m_dailySwitch = daily;
     connect(daily, &QAbstractButton::clicked, this, &StorageSettingsPage::dailyClicked);
 
     auto* timeRow = new SettingRow(QStringLiteral("schedule"), tr("Time"), QString(), nullptr, true);
+    timeRow->setToolTip(tr("Pick the time of the daily ask"));
     m_timeRow = timeRow;
     m_timeText = timeRow->line();
     connect(timeRow, &QAbstractButton::clicked, this, [this] { detach(pickTime(), "photo filer schedule"); });
 
     auto* allowButton = new QPushButton(tr("Allow"));
     allowButton->setProperty("norvoButton", QStringLiteral("text"));
+    allowButton->setToolTip(tr("Let the app send the daily ask as a notification"));
     connect(allowButton, &QPushButton::clicked, this, [this] { detach(allow(), "photo filer"); });
     m_notificationsRow = new SettingRow(QStringLiteral("notifications_off"), tr("Notifications are off"),
                                         tr("The filer still opens by itself when the app is opened after the time."),
                                         allowButton, false);
+    m_notificationsRow->setToolTip(tr("The daily ask shows as a notification only once they are allowed"));
 
     QWidget* placed = placeCard(column({dailyRow, timeRow, m_notificationsRow}),
                                 QStringLiteral("notifications_active"), QString::fromLatin1(kFilerCard),

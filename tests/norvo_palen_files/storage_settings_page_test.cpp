@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "norvo_ui/controls/norvo_folds.h"
 #include "norvo_ui/controls/norvo_panel.h"
 #include "norvo_ui/controls/norvo_panel_header.h"
+#include "norvo_ui/hints/hint.h"
+#include "norvo_ui/hints/hints_finder.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/preferences.h"
 #include "support/run_sync.h"
@@ -146,6 +149,47 @@ TEST_F(FilesSettingsTest, APickedTimeShowsInTheSummaryAndOnTheTabAtOnce)
     // The dialog's answer reaches the page through one queued event, as with OK above.
     ASSERT_TRUE(handlePosted());
     EXPECT_EQ(card->panel()->summary(), QStringLiteral("Asks every day at 7:05 AM"));
+}
+
+TEST_F(FilesSettingsTest, EveryLabelledControlOnThePageExplainsItselfInTheHints)
+{
+    StorageSettingsPage* page = pushSettings();
+    openCard(page, StorageSettingsPage::kFilesCard);
+    openCard(page, StorageSettingsPage::kFilerCard);
+    // Until a card has grown open, its rows lie under the card below it.
+    NorvoFoldCard* filer = page->card(QString::fromLatin1(StorageSettingsPage::kFilerCard));
+    QAbstractButton* time = button(page, QStringLiteral("Time"));
+    ASSERT_TRUE(waitUntil([&] {
+        return filer->mapTo(page, QPoint(0, filer->height())).y() >=
+               time->mapTo(page, QPoint(0, time->height())).y();
+    }));
+    ASSERT_TRUE(handlePosted());
+    QStringList messages;
+    for (const Hint& hint : HintsFinder::find(page))
+        messages << hint.message;
+    const QRect window = page->window()->rect();
+    int labelled = 0;
+    for (QAbstractButton* control : page->findChildren<QAbstractButton*>()) {
+        const QRect at(control->mapTo(page->window(), QPoint(0, 0)), control->size());
+        const auto labels = control->findChildren<QLabel*>();
+        const bool hasLabel = !control->text().isEmpty() ||
+                              std::any_of(labels.begin(), labels.end(),
+                                          [](const QLabel* l) { return !l->text().isEmpty(); });
+        if (!control->isVisible() || !hasLabel || !window.contains(at))
+            continue;
+        ++labelled;
+        // A switch explains itself through the row it sits in, which flips it too.
+        QWidget* explained = control;
+        while (explained && explained->toolTip().isEmpty() && explained != page)
+            explained = explained->parentWidget();
+        ASSERT_TRUE(explained && explained != page)
+            << control->metaObject()->className() << " " << control->text().toStdString() << " "
+            << (labels.isEmpty() ? std::string() : labels.first()->text().toStdString());
+        EXPECT_TRUE(messages.contains(explained->toolTip()))
+            << control->text().toStdString() << " / " << messages.join(" | ").toStdString();
+    }
+    // The card headers and the rows, switches and button of the two open cards.
+    EXPECT_GE(labelled, 8);
 }
 
 TEST_F(FilesSettingsTest, DailyAskSwitchHidesTheNotificationsRowAndDisablesTheTime)

@@ -183,6 +183,8 @@ QWidget* PhotoFilerPage::makeDeck()
         if (const auto item = current())
             detach(held(*item), "photo filer");
     });
+    // Every control of the page explains itself in the hints overlay.
+    m_card->setToolTip(tr("Swipe to file; tap to view it whole; hold for Edit and Share"));
     connect(m_card, &FilerCard::dragged, this, &PhotoFilerPage::dragBy);
     connect(m_card, &FilerCard::released, this, &PhotoFilerPage::ended);
     layout->addWidget(m_card, 1);
@@ -200,6 +202,9 @@ QWidget* PhotoFilerPage::makeDeck()
         new SymbolButton(tr("Leave"), QStringLiteral("arrow_upward"), QStringLiteral("outlined"));
     auto* fileButton =
         new SymbolButton(tr("File"), QStringLiteral("arrow_forward"), QStringLiteral("filled"));
+    deleteButton->setToolTip(tr("Move it to the Trash for a week"));
+    leaveButton->setToolTip(tr("Leave it unfiled, to see it again next time"));
+    fileButton->setToolTip(tr("Keep it, filed where it is"));
     connect(deleteButton, &QPushButton::clicked, this, &PhotoFilerPage::deleteItem);
     connect(leaveButton, &QPushButton::clicked, this, &PhotoFilerPage::leave);
     connect(fileButton, &QPushButton::clicked, this, &PhotoFilerPage::file);
@@ -211,6 +216,9 @@ QWidget* PhotoFilerPage::makeDeck()
     auto* editButton = new SymbolButton(tr("Edit"), QStringLiteral("edit"), QStringLiteral("text"));
     auto* shareButton =
         new SymbolButton(tr("Share"), QStringLiteral("share"), QStringLiteral("text"));
+    m_undo->setToolTip(tr("Bring the last card back"));
+    editButton->setToolTip(tr("Open it to edit"));
+    shareButton->setToolTip(tr("Share it"));
     connect(m_undo, &QPushButton::clicked, this, &PhotoFilerPage::undo);
     connect(editButton, &QPushButton::clicked, this, [this] {
         if (const auto item = current())

@@ -29,6 +29,8 @@
 #include "norvo_media_library/folder_media_library.h"
 #include "norvo_media_library/media_fixtures.h"
 #include "norvo_ui/controls/norvo_motion.h"
+#include "norvo_ui/hints/hint.h"
+#include "norvo_ui/hints/hints_finder.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/clock.h"
@@ -445,6 +447,26 @@ TEST_F(PhotoFilerPageTest, ArrowKeysSwipeTheCard)
     leave->setFocus();
     QTest::keyClick(leave, Qt::Key_Right);
     EXPECT_TRUE(filer.filed().contains(items[2].id));
+}
+
+TEST_F(PhotoFilerPageTest, TheCardAndEveryButtonUnderItExplainThemselvesInTheHints)
+{
+    addPhotos(2);
+    load();
+    PhotoFilerPage* page = open();
+    ASSERT_TRUE(handlePosted());
+    QStringList messages;
+    for (const Hint& hint : HintsFinder::find(page))
+        messages << hint.message;
+    std::vector<QWidget*> controls{card(page)};
+    for (const char* label : {"Delete", "Leave", "File", "Edit", "Share"})
+        controls.push_back(button(page, QString::fromLatin1(label)));
+    for (QWidget* control : controls) {
+        ASSERT_NE(control, nullptr);
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_FALSE(control->toolTip().isEmpty());
+        EXPECT_TRUE(messages.contains(control->toolTip())) << messages.join(" | ").toStdString();
+    }
 }
 
 // ---- Counter, done screen, review -------------------------------------------
