@@ -105,13 +105,22 @@ QByteArray LocalThumbnails::encode(const QImage& image)
     return bytes;
 }
 
-QStringList LocalThumbnails::frameArguments(const QString& input, const QString& output, int size)
+QStringList LocalThumbnails::frameArguments(const QString& input, const QString& output, int size,
+                                            int tagTurn)
 {
     const QString side = QString::number(size);
     // The quotes belong to ffmpeg's filter syntax (they protect the commas of
     // min()); no shell sees them.
-    const QString fit = QString(QStringLiteral("scale='min(") % side % QStringLiteral(",iw)':'min(") %
-                                side % QStringLiteral(",ih)':force_original_aspect_ratio=decrease"));
+    QString fit = QString(QStringLiteral("scale='min(") % side % QStringLiteral(",iw)':'min(") %
+                          side % QStringLiteral(",ih)':force_original_aspect_ratio=decrease"));
+    // ffmpeg turns the frame by a display matrix before these filters run;
+    // a "rotate" tag it leaves alone, so that turn comes first here.
+    if (tagTurn == 90)
+        fit.prepend(QStringLiteral("transpose=clock,"));
+    else if (tagTurn == 180)
+        fit.prepend(QStringLiteral("hflip,vflip,"));
+    else if (tagTurn == 270)
+        fit.prepend(QStringLiteral("transpose=cclock,"));
     return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
             QStringLiteral("-y"), QStringLiteral("-ss"), QStringLiteral("0"),
             QStringLiteral("-i"), input, QStringLiteral("-frames:v"), QStringLiteral("1"),
@@ -136,7 +145,12 @@ QCoro::Task<std::optional<QByteArray>> LocalThumbnails::make(QString path, Camer
             throw std::runtime_error(
                 QString(QStringLiteral("no work folder: ") % work->errorString()).toStdString());
         picture = work->filePath(QStringLiteral("frame.png"));
-        co_await runFfmpeg(frameArguments(path, picture, size));
+        int tagTurn = 0;
+        if (FfmpegRunner* runner = ServiceRegistry::instance().get<FfmpegRunner>()) {
+            QCoro::Task<int> probing = runner->tagTurnOf(path);
+            tagTurn = co_await std::move(probing);
+        }
+        co_await runFfmpeg(frameArguments(path, picture, size, tagTurn));
     }
 
     QCoro::Task<QByteArray> decoding =

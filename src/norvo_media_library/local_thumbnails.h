@@ -29,9 +29,12 @@ public:
     static QImage decodeScaled(const QString& path, int size, QString* error = nullptr);
     // JPEG for opaque pictures, PNG where transparency would be lost.
     static QByteArray encode(const QImage& image);
-    // The ffmpeg arguments that write the first frame of `input`, fitted
-    // within size x size and never enlarged, as a PNG at `output`.
-    static QStringList frameArguments(const QString& input, const QString& output, int size);
+    // The ffmpeg arguments that write the first frame of `input`, turned
+    // `tagTurn` degrees clockwise (0, 90, 180 or 270) on top of what ffmpeg
+    // turns by itself, fitted within size x size and never enlarged, as a
+    // PNG at `output`.
+    static QStringList frameArguments(const QString& input, const QString& output, int size,
+                                      int tagTurn = 0);
 };
 
 } // namespace norvo

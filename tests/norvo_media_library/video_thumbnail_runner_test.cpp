@@ -11,6 +11,7 @@
 #include "ffmpeg_wrapper_plugin.h"
 #include "norvo_media_library/local_thumbnails.h"
 #include "norvo_media_library/media_fixtures.h"
+#include "plugins/plugin_test_support.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"
 
@@ -77,6 +78,34 @@ TEST_F(VideoThumbnailRunnerTest, RegisteredRunnerGrabsTheFrame)
     EXPECT_EQ(QImageReader(&buffer).read().size(), QSize(80, 60));
     ASSERT_EQ(runs.size(), 1);
     EXPECT_TRUE(runs.first().contains(clip));
+}
+
+TEST_F(VideoThumbnailRunnerTest, AFrameStandsUprightWhetherAMatrixOrATagTurnsIt)
+{
+    const struct
+    {
+        const char* file;
+        test::TurnKept kept;
+        int degrees;
+    } cases[] = {{"matrix90.mp4", test::TurnKept::displayMatrix, 90},
+                 {"matrix270.mp4", test::TurnKept::displayMatrix, 270},
+                 {"tag90.mkv", test::TurnKept::rotateTag, 90},
+                 {"tag180.mkv", test::TurnKept::rotateTag, 180},
+                 {"tag270.mkv", test::TurnKept::rotateTag, 270}};
+    test::TestDir dir;
+    for (const auto& turn : cases) {
+        SCOPED_TRACE(turn.file);
+        const QString clip =
+            test::makeTurnedClip(dir.path(QString::fromLatin1(turn.file)), turn.kept, turn.degrees);
+        const auto bytes = test::runSync(LocalThumbnails::make(clip, CameraKind::video, 80), 30s);
+        ASSERT_TRUE(bytes.has_value());
+        QBuffer buffer;
+        buffer.setData(*bytes);
+        const QImage frame = QImageReader(&buffer).read();
+        // Fitted within 80 x 80 as it stands upright.
+        EXPECT_EQ(frame.size(), QSize(45, 80));
+        EXPECT_TRUE(test::standsUpright(frame));
+    }
 }
 
 TEST_F(VideoThumbnailRunnerTest, FailedRunIsReportedWithFfmpegsReason)

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <norvo/services/ffmpeg_runner.h>
 #include <norvo/services/service_registry.h>
 #include <norvo/services/video_player.h>
 
@@ -34,6 +35,17 @@ QColor whiteAt(double opacity)
     QColor c(Qt::white);
     c.setAlphaF(opacity);
     return c;
+}
+
+// The turn the player leaves to its painter (see MediaStream::tagTurn);
+// without the FFmpeg service the picture shows as the player gives it.
+QCoro::Task<int> tagTurnOf(QString path)
+{
+    FfmpegRunner* runner = ServiceRegistry::instance().get<FfmpegRunner>();
+    if (!runner)
+        co_return 0;
+    QCoro::Task<int> probing = runner->tagTurnOf(std::move(path));
+    co_return co_await std::move(probing);
 }
 
 } // namespace
@@ -146,8 +158,11 @@ QCoro::Task<void> FilerVideo::start()
         player = factory->create();
         if (!player)
             throw std::runtime_error("no video player");
+        // Probed while the player loads, so the first frame already stands upright.
+        QCoro::Task<int> turning = tagTurnOf(*path);
         QCoro::Task<bool> opening = player->open(*path);
         const bool ready = co_await std::move(opening);
+        const int tagTurn = co_await std::move(turning);
         if (!self)
             co_return;
         if (!ready)
@@ -157,6 +172,7 @@ QCoro::Task<void> FilerVideo::start()
         player->setLooping(true);
         m_listener = player->addListener([this] { changed(); });
         m_frameListener = player->addFrameListener([this] { changed(); });
+        m_tagTurn = tagTurn;
         m_player = std::move(player);
         changed();
         m_player->play();
@@ -281,17 +297,19 @@ void FilerVideo::paintEvent(QPaintEvent*)
     const QImage frame = m_player->currentFrame();
     if (frame.isNull())
         return;
-    const QSizeF source = frame.size();
+    // Fitted as it stands upright, then drawn turned about the middle.
+    const bool sideways = m_tagTurn % 180 != 0;
+    const QSizeF source = sideways ? frame.size().transposed() : frame.size();
     const double sx = width() / source.width();
     const double sy = height() / source.height();
     const double scale = m_fit == Fit::contain ? std::min(sx, sy) : std::max(sx, sy);
-    const QSizeF shown = source * scale;
-    const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2),
-                        shown);
+    const QSizeF shown = (sideways ? source.transposed() : source) * scale;
     QPainter painter(this);
     painter.setClipRect(rect());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, frame);
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.rotate(m_tagTurn);
+    painter.drawImage(QRectF(QPointF(-shown.width() / 2, -shown.height() / 2), shown), frame);
 }
 
 void FilerVideo::resizeEvent(QResizeEvent* event)

@@ -88,6 +88,8 @@ private:
     std::unique_ptr<VideoPlayer> m_player;
     int m_listener = -1;
     int m_frameListener = -1;
+    // Degrees clockwise the player's frames are still to be turned when painted.
+    int m_tagTurn = 0;
     bool m_failed = false;
     // Where the user holds the seek bar (0..1) while dragging it.
     std::optional<double> m_scrub;

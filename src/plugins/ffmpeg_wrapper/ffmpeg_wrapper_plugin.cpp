@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <QFuture>
@@ -38,22 +39,51 @@ QString program(const char* variable, const QString& name)
     return chosen.isEmpty() ? QStandardPaths::findExecutable(name) : chosen;
 }
 
-int rotationOf(const QJsonObject& stream)
+// The "rotate" tag as a whole number of degrees, when the stream has one;
+// Matroska writes its tag names in capitals.
+std::optional<int> rotateTag(const QJsonObject& stream)
 {
-    const QJsonValue tags = stream.value(QLatin1String("tags"));
-    if (tags.isObject()) {
+    const QJsonObject tags = stream.value(QLatin1String("tags")).toObject();
+    for (auto it = tags.begin(); it != tags.end(); ++it) {
+        if (it.key().compare(QLatin1String("rotate"), Qt::CaseInsensitive) != 0)
+            continue;
         bool ok = false;
-        const int rotate = tags.toObject().value(QLatin1String("rotate")).toString().toInt(&ok);
+        const int degrees = it.value().toString().toInt(&ok);
         if (ok)
-            return std::abs(rotate);
+            return degrees;
     }
-    // Newer muxers keep the turn in the display matrix only.
+    return std::nullopt;
+}
+
+// The display matrix's turn, in degrees counter-clockwise as the prober
+// writes it, when the stream has one.
+std::optional<double> matrixRotation(const QJsonObject& stream)
+{
     for (const QJsonValue& entry : stream.value(QLatin1String("side_data_list")).toArray()) {
         const QJsonValue rotation = entry.toObject().value(QLatin1String("rotation"));
         if (rotation.isDouble())
-            return std::abs(static_cast<int>(std::lround(rotation.toDouble())));
+            return rotation.toDouble();
     }
+    return std::nullopt;
+}
+
+int rotationOf(const QJsonObject& stream)
+{
+    if (const std::optional<int> tag = rotateTag(stream))
+        return std::abs(*tag);
+    // Newer muxers keep the turn in the display matrix only.
+    if (const std::optional<double> matrix = matrixRotation(stream))
+        return std::abs(static_cast<int>(std::lround(*matrix)));
     return 0;
+}
+
+int tagTurnOf(const QJsonObject& stream)
+{
+    const std::optional<int> tag = rotateTag(stream);
+    // A tag means clockwise; only quarter turns are pictures turned upright.
+    if (!tag || matrixRotation(stream) || *tag % 90 != 0)
+        return 0;
+    return (*tag % 360 + 360) % 360;
 }
 
 MediaInfo parseProbe(const QByteArray& json)
@@ -73,6 +103,7 @@ MediaInfo parseProbe(const QByteArray& json)
         parsed.width = stream.value(QLatin1String("width")).toInt();
         parsed.height = stream.value(QLatin1String("height")).toInt();
         parsed.rotation = rotationOf(stream);
+        parsed.tagTurn = tagTurnOf(stream);
         parsed.properties = stream.toVariantMap();
         info.streams << parsed;
     }

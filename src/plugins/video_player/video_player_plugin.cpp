@@ -52,7 +52,7 @@ public:
         return m_image;
     }
 
-    QSize videoSize() const override { return m_frame.isValid() ? m_frame.size() : m_size; }
+    QSize videoSize() const override { return m_size; }
 
     ListenerId addFrameListener(Listener listener) override
     {
@@ -71,7 +71,11 @@ private:
         if (!frame.isValid())
             return;
         m_frame = frame;
-        m_size = frame.size();
+        // Qt turns the picture by the file's display matrix when it makes the
+        // image, so the size is the one that image will have.
+        const QVideoFrame::RotationAngle angle = frame.rotationAngle();
+        const bool sideways = angle == QVideoFrame::Rotation90 || angle == QVideoFrame::Rotation270;
+        m_size = sideways ? frame.size().transposed() : frame.size();
         m_imageStale = true;
         if (!m_frameNotify.isActive())
             m_frameNotify.start();

@@ -21,6 +21,7 @@
 #include <norvo/services/service_registry.h>
 
 #include "clipboard_plugin.h"
+#include "ffmpeg_wrapper_plugin.h"
 #include "norvo_filer/services/photo_filer.h"
 #include "norvo_media/services/media_library.h"
 #include "norvo_media_library/folder_media_library.h"
@@ -132,7 +133,7 @@ private:
 
 /**
  * A real folder library over a test folder, installed as the app's library,
- * with the real video player, clipboard and share plug-ins registered.
+ * with the real FFmpeg, video player, clipboard and share plug-ins registered.
  */
 class FilerFixture : public PluginTest
 {
@@ -140,6 +141,7 @@ protected:
     void SetUp() override
     {
         loadIconFont();
+        registerPlugin(NorvoFfmpegWrapperPluginRegisterWithRegistrar, "ffmpeg_wrapper");
         registerPlugin(NorvoVideoPlayerPluginRegisterWithRegistrar, "video_player");
         registerPlugin(NorvoClipboardPluginRegisterWithRegistrar, "clipboard");
         registerPlugin(NorvoSharePluginRegisterWithRegistrar, "share");
@@ -182,6 +184,17 @@ inline QString waitForMessage(std::chrono::milliseconds timeout = 5s)
 inline QColor colourAt(QWidget* widget, QPoint point)
 {
     return widget->grab().toImage().pixelColor(point);
+}
+
+// What a widget shows where a picture of the given shape stands whole
+// inside it, centred.
+inline QImage containedIn(QWidget* widget, QSizeF shape)
+{
+    const QSizeF shown = shape.scaled(QSizeF(widget->size()), Qt::KeepAspectRatio);
+    const QRectF area(
+        QPointF((widget->width() - shown.width()) / 2, (widget->height() - shown.height()) / 2),
+        shown);
+    return widget->grab().toImage().copy(area.toRect());
 }
 
 // Colours of a lossy picture are near, not equal, to what was drawn.

@@ -119,5 +119,24 @@ TEST_F(FilerThumbnailTest, AnAnswerForAnItemShownEarlierIsDropped)
     EXPECT_TRUE(test::near(test::colourAt(&thumbnail, {40, 30}), QColor(30, 30, 220)));
 }
 
+TEST_F(FilerThumbnailTest, AVideoTurnedByItsFileStandsUpright)
+{
+    // ffmpeg turns the first by itself; the second only by being told.
+    const struct
+    {
+        const char* file;
+        test::TurnKept kept;
+    } cases[] = {{"matrix.mp4", test::TurnKept::displayMatrix},
+                 {"tag.mkv", test::TurnKept::rotateTag}};
+    for (const auto& turn : cases) {
+        SCOPED_TRACE(turn.file);
+        test::makeTurnedClip(dir.path(QString::fromLatin1(turn.file)), turn.kept, 90);
+        FilerThumbnail thumbnail(itemOf(QString::fromLatin1(turn.file)), *library, 1024);
+        thumbnail.resize(120, 120);
+        ASSERT_TRUE(test::waitUntil([&] { return thumbnail.isLoaded(); }, 20s));
+        EXPECT_TRUE(test::standsUpright(thumbnail.picture()));
+    }
+}
+
 } // namespace
 } // namespace norvo

@@ -276,6 +276,33 @@ TEST_F(FilerViewerPageTest, AVideoPlaysInlineWholeInsideTheArea)
         test::waitUntil([&] { return video->player() && video->player()->isReady(); }, 20s));
 }
 
+TEST_F(FilerViewerPageTest, APhoneVideoTurnedByARotateTagStandsUprightBeforeAndWhileItPlays)
+{
+    test::makeTurnedClip(dir.path(QStringLiteral("tag.mkv")), test::TurnKept::rotateTag, 90);
+    const LibraryItem item = itemOf(QStringLiteral("tag.mkv"));
+    test::GatedLibrary gated(dir.path());
+    MediaLibrary::setInstance(&gated);
+    // The still stands in while the video loads.
+    gated.holdFile(item.id);
+    FilerViewerPage* page = open(item);
+    ASSERT_NE(page, nullptr);
+    auto* video = qobject_cast<FilerVideo*>(page->picture());
+    ASSERT_NE(video, nullptr);
+    auto* still = qobject_cast<FilerThumbnail*>(video->placeholder());
+    ASSERT_NE(still, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return still->isLoaded(); }, 20s));
+    EXPECT_TRUE(test::standsUpright(still->picture()));
+
+    gated.releaseFile(item.id);
+    ASSERT_TRUE(test::waitUntil([&] { return !still->isVisible(); }, 20s));
+    // The seek bar lies over the lowest tenth.
+    EXPECT_TRUE(test::standsUpright(
+        test::containedIn(video, QSizeF(test::kUprightWidth, test::kUprightHeight)), 0.8));
+    // The page and its player go before the library they ask.
+    navigator.pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct CopyCase
 {
     const char* name;

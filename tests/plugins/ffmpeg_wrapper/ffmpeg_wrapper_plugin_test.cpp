@@ -1,4 +1,5 @@
 #include <chrono>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -125,6 +126,57 @@ TEST_F(FfmpegWrapperPluginTest, ProbeReadsTheTurnOfAPortraitVideo)
     EXPECT_EQ(info.firstVideo()->rotation, 90);
     EXPECT_EQ(info.firstVideo()->width, 64);
     EXPECT_TRUE(info.firstVideo()->properties.contains(QStringLiteral("side_data_list")));
+}
+
+struct TurnCase
+{
+    const char* name;
+    test::TurnKept kept;
+    int degrees;
+    // What the probe reports: the turn's size, and the part left to the painter.
+    int rotation;
+    int tagTurn;
+
+    friend void PrintTo(const TurnCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class FfmpegWrapperTurnTest : public FfmpegWrapperPluginTest,
+                              public ::testing::WithParamInterface<TurnCase>
+{
+};
+
+TEST_P(FfmpegWrapperTurnTest, ATurnByRotateTagIsLeftToThePainterAndOneByMatrixIsNot)
+{
+    const TurnCase& turn = GetParam();
+    const QString clip = test::makeTurnedClip(
+        dir.path(QString::fromLatin1(turn.name) + (turn.kept == test::TurnKept::rotateTag
+                                                       ? QStringLiteral(".mkv")
+                                                       : QStringLiteral(".mp4"))),
+        turn.kept, turn.degrees);
+
+    const MediaInfo info = test::runSync(runner->probe(clip));
+    ASSERT_NE(info.firstVideo(), nullptr);
+    EXPECT_EQ(info.firstVideo()->rotation, turn.rotation);
+    EXPECT_EQ(info.firstVideo()->tagTurn, turn.tagTurn);
+    EXPECT_EQ(test::runSync(runner->tagTurnOf(clip)), turn.tagTurn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FfmpegWrapperTurnTest,
+    ::testing::Values(TurnCase{"matrix90", test::TurnKept::displayMatrix, 90, 90, 0},
+                      TurnCase{"matrix270", test::TurnKept::displayMatrix, 270, 90, 0},
+                      TurnCase{"matrix180", test::TurnKept::displayMatrix, 180, 180, 0},
+                      TurnCase{"tag90", test::TurnKept::rotateTag, 90, 90, 90},
+                      // Matroska writes the tag's name in capitals; a negative
+                      // turn is the same turn the other way round.
+                      TurnCase{"tagMinus90", test::TurnKept::rotateTag, -90, 90, 270},
+                      TurnCase{"tag180", test::TurnKept::rotateTag, 180, 180, 180}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FfmpegWrapperPluginTest, TheTagTurnOfAFileThatCannotBeProbedIsNone)
+{
+    const QString text = dir.file(QStringLiteral("notes.mkv"), "this is not a video");
+    EXPECT_EQ(test::runSync(runner->tagTurnOf(text)), 0);
 }
 
 TEST_F(FfmpegWrapperPluginTest, ProbeOfSomethingThatIsNotMediaFailsWithTheProbersReason)

@@ -2,6 +2,8 @@
 #include <memory>
 #include <set>
 
+#include <QTransform>
+
 #include <gtest/gtest.h>
 
 #include <norvo/services/video_player.h>
@@ -63,6 +65,36 @@ TEST_F(VideoPlayerPluginTest, DeliversFramesOfTheVideoWhilePlayingToTheEnd)
     for (int x = 0; x < frame.width(); x += 4)
         colours.insert(frame.pixel(x, frame.height() / 2) | 0xff000000);
     EXPECT_GE(colours.size(), 4u);
+}
+
+TEST_F(VideoPlayerPluginTest, FramesComeTurnedByTheDisplayMatrixButNotByARotateTag)
+{
+    struct Case
+    {
+        const char* file;
+        test::TurnKept kept;
+        // What the painter still has to turn, clockwise.
+        int leftToPainter;
+    };
+    const Case cases[] = {{"matrix.mp4", test::TurnKept::displayMatrix, 0},
+                          {"tag.mkv", test::TurnKept::rotateTag, 90}};
+    for (const Case& turn : cases) {
+        SCOPED_TRACE(turn.file);
+        const QString clip =
+            test::makeTurnedClip(dir.path(QString::fromLatin1(turn.file)), turn.kept, 90);
+        std::unique_ptr<VideoPlayer> turned = factory->create();
+        ASSERT_TRUE(test::runSync(turned->open(clip), 15s)) << turned->errorText().toStdString();
+        turned->setVolume(0);
+        turned->play();
+        ASSERT_TRUE(test::waitUntil([&] { return !turned->currentFrame().isNull(); }, 10s));
+
+        const QImage frame = turned->currentFrame();
+        const QSize coded(test::kUprightHeight, test::kUprightWidth);
+        EXPECT_EQ(frame.size(), turn.leftToPainter ? coded : coded.transposed());
+        EXPECT_EQ(turned->videoSize(), frame.size());
+        EXPECT_TRUE(
+            test::standsUpright(frame.transformed(QTransform().rotate(turn.leftToPainter))));
+    }
 }
 
 TEST_F(VideoPlayerPluginTest, SeeksAndLoops)

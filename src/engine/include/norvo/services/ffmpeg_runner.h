@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,12 @@ struct MediaStream
     // Degrees the picture is to be turned for display, from a "rotate" tag
     // or the display matrix side data; never negative.
     int rotation = 0;
+    // Degrees clockwise (0, 90, 180 or 270) that a "rotate" tag asks for when
+    // the stream has no display matrix. Decoders (ffmpeg's auto-rotation, the
+    // video player) turn a picture by its display matrix themselves but ignore
+    // the tag, so this is the turn left to whoever shows the picture; with a
+    // display matrix it is 0, as turning again would turn twice.
+    int tagTurn = 0;
     // Everything the prober said about the stream, as read from its JSON.
     QVariantMap properties;
 };
@@ -126,6 +133,22 @@ public:
     // Runs `ffprobe` on the file. Throws std::runtime_error with the
     // prober's own error line when the file cannot be read as media.
     virtual QCoro::Task<MediaInfo> probe(QString path) = 0;
+
+    // The tag turn (see MediaStream::tagTurn) of the file's first video
+    // stream; 0 when there is none or the file cannot be probed, which leaves
+    // the picture as it decodes.
+    QCoro::Task<int> tagTurnOf(QString path)
+    {
+        try {
+            QCoro::Task<MediaInfo> probing = probe(std::move(path));
+            const MediaInfo info = co_await std::move(probing);
+            const MediaStream* video = info.firstVideo();
+            co_return video ? video->tagTurn : 0;
+        } catch (const std::exception&) {
+            // Whoever decodes the file reports what is wrong with it.
+            co_return 0;
+        }
+    }
 
     // Starts a run and waits for its end.
     QCoro::Task<FfmpegResult> run(QStringList arguments, StatisticsListener onStatistics = {})

@@ -13,11 +13,12 @@ namespace norvo {
 class VideoPlayer : public MediaPlayer
 {
 public:
-    // The picture on screen now, in its coded size and orientation, so that
-    // a widget can paint it mirrored and turned as it likes. Null before
+    // The picture on screen now, turned as the file's display matrix says
+    // (a "rotate" tag alone is not applied: see MediaStream::tagTurn), for a
+    // widget to paint mirrored and turned further as it likes. Null before
     // the first frame arrives.
     virtual QImage currentFrame() const = 0;
-    // The size of the coded picture; empty until known.
+    // The size of that picture; empty until known.
     virtual QSize videoSize() const = 0;
 
     // Called on the UI thread whenever a new frame replaced the current one.
