@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +13,8 @@
 
 #include "filer_fixture.h"
 #include "norvo_filer/ui/filer_thumbnail.h"
+#include "norvo_filer/ui/private/filer_video_parts.h"
+#include "support/animation_clock.h"
 
 namespace norvo {
 namespace {
@@ -194,6 +198,36 @@ protected:
     HeldFactory realFactory;
 };
 
+TEST(FilerRoundButton, ItsHoverAndPressLayersFadeOverTwoHundredMilliseconds)
+{
+    test::AnimationClock clock;
+    filer_video::RoundButton button(QStringLiteral("volume_off"), QStringLiteral("Sound on"), 40);
+    button.show();
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QApplication::sendEvent(&button, &enter);
+    ASSERT_TRUE(test::waitUntil([&] { return clock.isRunning(); }));
+    clock.moveOn(100ms);
+    EXPECT_GT(button.layer(), 0.0);
+    EXPECT_LT(button.layer(), 0.08);
+    clock.moveOn(100ms);
+    EXPECT_DOUBLE_EQ(button.layer(), 0.08);
+
+    // Pressed, the layer deepens from where it stands; let go, it falls back.
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(test::handlePosted()); // a started animation joins the clock an event later
+    clock.moveOn(100ms);
+    EXPECT_GT(button.layer(), 0.08);
+    EXPECT_LT(button.layer(), 0.12);
+    clock.moveOn(100ms);
+    EXPECT_DOUBLE_EQ(button.layer(), 0.12);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(20, 20));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    ASSERT_TRUE(test::handlePosted());
+    clock.moveOn(200ms);
+    EXPECT_DOUBLE_EQ(button.layer(), 0.0);
+}
+
 TEST_F(FilerVideoTest, StartsMutedAndLoopingAndTheMuteButtonOffersSound)
 {
     auto video = make(itemOf(QStringLiteral("clip.mp4")));
@@ -205,10 +239,16 @@ TEST_F(FilerVideoTest, StartsMutedAndLoopingAndTheMuteButtonOffersSound)
     VideoPlayer* player = video->player();
     EXPECT_EQ(player->volume(), 0.0);
     EXPECT_TRUE(player->isLooping());
-    ASSERT_TRUE(test::waitUntil([&] { return player->isPlaying(); }, 5s));
+    // The player says it plays a moment before its listeners hear of it:
+    // the button follows then.
+    const auto showsPlaying = [&](bool playing) {
+        return player->isPlaying() == playing &&
+               video->playButton()->toolTip() ==
+                   (playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return showsPlaying(true); }, 5s));
     EXPECT_TRUE(video->muteButton()->isVisible());
     EXPECT_EQ(video->muteButton()->toolTip(), QStringLiteral("Sound on"));
-    EXPECT_EQ(video->playButton()->toolTip(), QStringLiteral("Pause"));
     EXPECT_EQ(video->durationText(), QStringLiteral("00:04"));
     // Once a frame is there it replaces the placeholder.
     ASSERT_TRUE(test::waitUntil([&] { return !video->placeholder()->isVisible(); }, 10s));
@@ -222,11 +262,9 @@ TEST_F(FilerVideoTest, StartsMutedAndLoopingAndTheMuteButtonOffersSound)
     EXPECT_EQ(video->muteButton()->toolTip(), QStringLiteral("Sound on"));
 
     QTest::mouseClick(video->playButton(), Qt::LeftButton);
-    ASSERT_TRUE(test::waitUntil([&] { return !player->isPlaying(); }, 5s));
-    EXPECT_EQ(video->playButton()->toolTip(), QStringLiteral("Play"));
+    ASSERT_TRUE(test::waitUntil([&] { return showsPlaying(false); }, 5s));
     QTest::mouseClick(video->playButton(), Qt::LeftButton);
-    ASSERT_TRUE(test::waitUntil([&] { return player->isPlaying(); }, 5s));
-    EXPECT_EQ(video->playButton()->toolTip(), QStringLiteral("Pause"));
+    ASSERT_TRUE(test::waitUntil([&] { return showsPlaying(true); }, 5s));
 }
 
 TEST_F(FilerVideoTest, DraggingTheSeekBarPausesFollowsTheThumbAndLettingGoSeeksAndPlays)
@@ -330,6 +368,60 @@ TEST_F(FilerVideoTest, ThePlayerGoesWithTheControl)
     video.reset();
     EXPECT_EQ(watch->alive, 0);
 }
+
+struct TurnedVideo
+{
+    const char* name;
+    const char* file;
+    test::TurnKept kept;
+    FilerVideo::Fit fit;
+
+    friend void PrintTo(const TurnedVideo& value, std::ostream* out) { *out << value.name; }
+};
+
+class FilerVideoTurnTest : public FilerVideoTest, public ::testing::WithParamInterface<TurnedVideo>
+{
+};
+
+TEST_P(FilerVideoTurnTest, APortraitClipTurnedByItsFilePlaysUpright)
+{
+    const TurnedVideo& turn = GetParam();
+    test::makeTurnedClip(dir.path(QString::fromLatin1(turn.file)), turn.kept, 90);
+    auto video = make(itemOf(QString::fromLatin1(turn.file)), turn.fit);
+    ASSERT_TRUE(test::waitUntil([&] { return !video->placeholder()->isVisible(); }, 20s));
+
+    if (turn.fit == FilerVideo::Fit::contain) {
+        // The seek bar lies over the lowest tenth.
+        EXPECT_TRUE(test::standsUpright(
+            test::containedIn(video.get(), QSizeF(test::kUprightWidth, test::kUprightHeight)),
+            0.8));
+        return;
+    }
+    // Covering a landscape area, a portrait picture shows its middle band:
+    // red above blue from edge to edge (lying down it would be side by side).
+    const QImage shown = video->grab().toImage();
+    const QColor red(255, 0, 0);
+    const QColor blue(0, 0, 255);
+    for (const double x : {0.1, 0.9}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(
+            test::near(shown.pixelColor(int(x * shown.width()), shown.height() / 5), red, 70));
+        EXPECT_TRUE(
+            test::near(shown.pixelColor(int(x * shown.width()), shown.height() * 3 / 4), blue, 70));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilerVideoTurnTest,
+    ::testing::Values(TurnedVideo{"matrixWholeInside", "matrix.mp4", test::TurnKept::displayMatrix,
+                                  FilerVideo::Fit::contain},
+                      TurnedVideo{"matrixCovering", "matrix.mp4", test::TurnKept::displayMatrix,
+                                  FilerVideo::Fit::cover},
+                      TurnedVideo{"tagWholeInside", "tag.mkv", test::TurnKept::rotateTag,
+                                  FilerVideo::Fit::contain},
+                      TurnedVideo{"tagCovering", "tag.mkv", test::TurnKept::rotateTag,
+                                  FilerVideo::Fit::cover}),
+    [](const ::testing::TestParamInfo<TurnedVideo>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace norvo

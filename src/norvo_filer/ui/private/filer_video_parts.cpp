@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "norvo_ui/controls/norvo_motion.h"
 #include "norvo_ui/theme/icon_font.h"
 
 namespace norvo::filer_video {
@@ -65,6 +66,22 @@ RoundButton::RoundButton(QString icon, QString tooltip, int size, QWidget* paren
     setAccessibleName(tooltip);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    m_fade.setDuration(kFadeMs);
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_layer = value.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, &RoundButton::fadeLayer);
+    connect(this, &QAbstractButton::released, this, &RoundButton::fadeLayer);
+}
+
+void RoundButton::fadeLayer()
+{
+    const qreal target = isDown() ? 0.12 : (m_hovered ? 0.08 : 0.0);
+    const bool running = m_fade.state() == QAbstractAnimation::Running;
+    if ((running ? m_fade.endValue().toReal() : m_layer) == target)
+        return;
+    NorvoMotion::run(m_fade, m_layer, target);
 }
 
 void RoundButton::setIcon(const QString& icon, const QString& tooltip)
@@ -80,14 +97,14 @@ void RoundButton::setIcon(const QString& icon, const QString& tooltip)
 void RoundButton::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
-    update();
+    fadeLayer();
     QAbstractButton::enterEvent(event);
 }
 
 void RoundButton::leaveEvent(QEvent* event)
 {
     m_hovered = false;
-    update();
+    fadeLayer();
     QAbstractButton::leaveEvent(event);
 }
 
@@ -99,8 +116,8 @@ void RoundButton::paintEvent(QPaintEvent*)
     const QRectF circle = QRectF(rect());
     painter.setBrush(black(0.45));
     painter.drawEllipse(circle);
-    if (isDown() || m_hovered) {
-        painter.setBrush(white(isDown() ? 0.12 : 0.08));
+    if (m_layer > 0) {
+        painter.setBrush(white(m_layer));
         painter.drawEllipse(circle);
     }
     const int iconSize = static_cast<int>(std::lround(0.6 * m_size));

@@ -23,15 +23,24 @@ public:
 
     QSize sizeHint() const override { return {m_size, m_size}; }
 
+    // How strongly the white hover or press layer shows now: it fades
+    // between 0, 0.08 (hovered) and 0.12 (pressed) over kFadeMs.
+    qreal layer() const { return m_layer; }
+    static constexpr int kFadeMs = 200;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    void fadeLayer();
+
     QString m_icon;
     int m_size;
     bool m_hovered = false;
+    qreal m_layer = 0;
+    QVariantAnimation m_fade;
 };
 
 /** @brief The track and thumb of the seek bar; a press, its moves and its release report 0..1. */
