@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <norvo/services/clipboard.h>
+#include <norvo/services/service_registry.h>
 #include <norvo/services/video_player.h>
 
 #include "filer_fixture.h"
@@ -17,6 +19,9 @@
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/theme_controller.h"
+#include "support/plain_user.h"
+
+#include <sys/stat.h>
 
 namespace norvo {
 namespace {
@@ -349,6 +354,46 @@ INSTANTIATE_TEST_SUITE_P(
                       // The file is there but holds no picture: the clipboard gets nothing.
                       CopyCase{"notAPicture", "broken.jpg", "Could not copy it."}),
     [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+// A clipboard that refuses whatever it is handed, as a desktop's may when
+// another program holds it.
+class RefusingClipboard : public Clipboard
+{
+public:
+    bool writeImagePng(const QByteArray&, QString* error) override
+    {
+        if (error)
+            *error = QStringLiteral("the clipboard is held by another program");
+        return false;
+    }
+    bool hasText() const override { return false; }
+};
+
+TEST_F(FilerViewerPageTest, ACopyTheClipboardRefusesIsToldAsNotCopied)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ServiceRegistry::instance().put<Clipboard>(std::make_unique<RefusingClipboard>());
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(barButton(page, QStringLiteral("Copy")), Qt::LeftButton);
+    EXPECT_EQ(test::waitForMessage(10s), QStringLiteral("Could not copy it."));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(FilerViewerPageTest, ACopyOfAFileThatCannotBeReadSaysWhy)
+{
+    test::PlainUser user(dir.path());
+    ASSERT_TRUE(user.permissionsApply());
+    const QByteArray file = QFile::encodeName(dir.path(QStringLiteral("photo.jpg")));
+    ASSERT_EQ(::chmod(file.constData(), 0000), 0);
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(barButton(page, QStringLiteral("Copy")), Qt::LeftButton);
+    const QString said = test::waitForMessage(10s);
+    ::chmod(file.constData(), 0644);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Could not copy it: "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ermission denied"))) << said.toStdString();
+}
 
 TEST_F(FilerViewerPageTest, ShareHandsTheFileToTheShareService)
 {

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QFileInfo>
 #include <QListView>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "norvo_filer/ui/photo_filer_page.h"
 #include "norvo_media_library/folder_media_library.h"
 #include "norvo_media_library/media_fixtures.h"
+#include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/pop_button.h"
 #include "photo_filer_tab_fixture.h"
 #include "platform/clock.h"
@@ -125,6 +127,46 @@ TEST_F(DailyAskTest, AtTheTimeTheFilerOpensByItselfOnceAndOnlyOnce)
     // The day's ask is done: coming back to the app the same day opens nothing.
     runSync(tab->resumed());
     EXPECT_EQ(m_navigator.routes().size(), 1u);
+}
+
+TEST_F(DailyAskTest, TheTrashIsPurgedOnceADayWhenTheTabStartsOrComesBack)
+{
+    QDateTime now(kDay, QTime(10, 0));
+    Clock::Override clock([&] { return now; });
+    PhotoFilerTab* tab = pushTab();
+    runSync(tab->start());
+    const auto item = [&](const char* name) {
+        for (const LibraryItem& each : m_filer->items())
+            if (each.name == QString::fromLatin1(name))
+                return each;
+        ADD_FAILURE() << name;
+        return LibraryItem{};
+    };
+    const QString a = m_dir.path(QStringLiteral("library/Camera/a.jpg"));
+    const QString b = m_dir.path(QStringLiteral("library/Camera/b.jpg"));
+    m_filer->deleteItem(item("a.jpg"));
+    m_filer->deleteItem(item("b.jpg"));
+
+    // A week and a day later, the first return of the day purges both.
+    now = QDateTime(kDay.addDays(8), QTime(10, 0));
+    runSync(tab->resumed());
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_EQ(NotificationBar::lastMessage(), QStringLiteral("2 items in Trash for a week deleted for good."));
+
+    // Deleted a week before, c is due too, but the day's purge has run.
+    now = QDateTime(kDay.addDays(1), QTime(10, 0));
+    m_filer->deleteItem(item("c.jpg"));
+    const QString c = m_dir.path(QStringLiteral("library/Camera/c.jpg"));
+    now = QDateTime(kDay.addDays(8), QTime(18, 0));
+    runSync(tab->resumed());
+    EXPECT_TRUE(QFileInfo::exists(c));
+
+    // The next day's first return purges it.
+    now = QDateTime(kDay.addDays(9), QTime(10, 0));
+    runSync(tab->resumed());
+    EXPECT_FALSE(QFileInfo::exists(c));
+    EXPECT_EQ(NotificationBar::lastMessage(), QStringLiteral("1 item in Trash for a week deleted for good."));
 }
 
 } // namespace
