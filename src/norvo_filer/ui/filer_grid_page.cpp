@@ -56,11 +56,27 @@ protected:
     }
 };
 
-/** @brief The grid's list view; its bottom margin is the outer space under the last row. */
+/**
+ * @brief The grid's list view; its bottom margin is the outer space under the
+ * last row, and its left margin takes half of what whole-pixel columns cannot
+ * share, so the grid stands centred rather than leaving it all at the right.
+ */
 class GridView : public QListView
 {
 public:
     explicit GridView(QWidget* parent) : QListView(parent) { setViewportMargins(0, 0, 0, FilerGridPage::kGap); }
+
+    int leftShift() const { return m_shift; }
+    void setLeftShift(int shift)
+    {
+        if (shift == m_shift)
+            return;
+        m_shift = shift;
+        setViewportMargins(shift, 0, 0, FilerGridPage::kGap);
+    }
+
+private:
+    int m_shift = 0;
 };
 
 } // namespace
@@ -404,10 +420,13 @@ QCoro::Task<void> FilerGridPage::tapped(LibraryItem item)
 
 void FilerGridPage::relayoutGrid()
 {
-    const int inner = std::max(1, m_grid->viewport()->width() - 2 * kGap);
+    auto* view = static_cast<GridView*>(m_grid);
+    // The width before the centring shift, so that the shift never feeds back.
+    const int inner = std::max(1, m_grid->viewport()->width() + view->leftShift() - 2 * kGap);
     const int columns = std::max(1, (inner + kColumnStep - 1) / kColumnStep);
-    // Whole pixels: what the columns cannot share evenly stays at the right edge.
     const int tile = std::max(1, (inner - (columns - 1) * kGap) / columns);
+    // Whole pixels: less than a pixel a column is left over, split either side.
+    view->setLeftShift((inner - columns * tile - (columns - 1) * kGap) / 2);
     if (tile == m_delegate->tile() && m_grid->gridSize().width() == tile + kGap)
         return;
     m_delegate->setTile(tile);

@@ -663,11 +663,17 @@ TEST_P(FilerGridColumnsTest, SquareTilesFillTheWidthWithFourPixelGaps)
     EXPECT_EQ(columns, c.columns);
     EXPECT_EQ(tileRect(page, 1).left() - first.right() - 1, FilerGridPage::kGap);
     EXPECT_EQ(tileRect(page, columns).top() - first.bottom() - 1, FilerGridPage::kGap);
-    // The columns share the width: what is left at the right is the outer space
-    // (and less than a pixel per column that whole pixels cannot split).
-    const int right = page->grid()->viewport()->width() - tileRect(page, columns - 1).right() - 1;
+    // The columns share the width: beside the outer space, what whole pixels
+    // cannot split (less than a pixel a column) is shared by both sides.
+    QWidget* viewport = page->grid()->viewport();
+    const QRect area = page->grid()->contentsRect();
+    const int scrollBar = page->grid()->verticalScrollBar()->isVisible() ? page->grid()->verticalScrollBar()->width() : 0;
+    const int left = viewport->mapTo(page->grid(), first.topLeft()).x() - area.left();
+    const int right = area.right() - scrollBar - viewport->mapTo(page->grid(), tileRect(page, columns - 1).topRight()).x();
+    EXPECT_GE(left, FilerGridPage::kGap);
     EXPECT_GE(right, FilerGridPage::kGap);
-    EXPECT_LT(right, FilerGridPage::kGap + columns);
+    EXPECT_LE(std::abs(left - right), 1) << left << " vs " << right;
+    EXPECT_LT(left + right, 2 * FilerGridPage::kGap + columns);
 
     // Waiting tiles wear the container colour; gaps show the page behind them.
     const ColorScheme scheme = ThemeController::current().scheme;
@@ -691,10 +697,10 @@ TEST_P(FilerGridColumnsTest, SquareTilesFillTheWidthWithFourPixelGaps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, FilerGridColumnsTest,
-                         testing::Values(ColumnsCase{400, 3}, ColumnsCase{1000, 6}),
+                         testing::Values(ColumnsCase{400, 3}, ColumnsCase{1000, 6}, ColumnsCase{1003, 6}),
                          [](const testing::TestParamInfo<ColumnsCase>& info) {
-                             return std::string(info.param.width < 800 ? "Narrow" : "Wide") +
-                                    "WindowHolds" + std::to_string(info.param.columns) + "Columns";
+                             return "Window" + std::to_string(info.param.width) + "WideHolds" +
+                                    std::to_string(info.param.columns) + "Columns";
                          });
 
 TEST_F(FilerGridTest, ThumbnailsAreAskedForTheVisibleTilesOnly)
