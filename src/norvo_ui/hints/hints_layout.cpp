@@ -183,6 +183,40 @@ HintsLayout::Result HintsLayout::layout(const std::vector<Hint>& hints, const In
         result.placed.push_back(placed);
     }
 
+    // A bubble placed early cannot see the pointers of those placed after it:
+    // one whose pointer ends up crossing theirs moves to a place with fewer
+    // crossings, when the rules offer one.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t j = 0; j < hints.size(); ++j) {
+            Placed& mine = result.placed[j];
+            if (!mine.bubble)
+                continue;
+            std::vector<Placed> rest;
+            std::vector<QRectF> restBubbles;
+            for (size_t m = 0; m < hints.size(); ++m) {
+                if (m != j && result.placed[m].bubble) {
+                    rest.push_back(result.placed[m]);
+                    restBubbles.push_back(*result.placed[m].bubble);
+                }
+            }
+            const int now = crossings(mine, rest);
+            if (now == 0)
+                continue;
+            std::vector<QRectF> others;
+            for (size_t m = 0; m < targets.size(); ++m) {
+                if (m != j)
+                    others.push_back(targets[m]);
+            }
+            const QSizeF size = mine.bubble->size();
+            const auto moved =
+                choose(candidates(targets[j], size, input), targets[j], others, restBubbles, rest);
+            if (moved && crossings({moved->rect, targets[j], moved->side}, rest) < now) {
+                mine.bubble = moved->rect;
+                mine.side = moved->side;
+            }
+        }
+    }
+
     // The box grows with every bubble it swallows, and may then swallow more.
     const qreal lineHeight = measure.listLine(input.listFontPx);
     const qreal boxWidth = std::min(W - 32, kMaxBoxWidth);
