@@ -10,6 +10,8 @@ packages=(
     # libraries
     qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-svg-dev qt6-wayland
     qcoro-qt6-dev libturbojpeg0-dev libxkbcommon-dev libgl-dev
+    # unpacks the icon font at build time, so it opens in milliseconds at start
+    libfreetype-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # media: ffmpeg and the players' GStreamer backend

@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QFont>
-#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include <norvo/services/service_registry.h>
+#include <norvo/startup_log.h>
 
 #include "engine/engine_view.h"
 #include "platform/debug_log.h"
@@ -63,6 +63,7 @@ void Engine::run()
     QTimer::singleShot(0, m_view, [this] {
         if (!m_entry)
             return;
+        startup::mark("entry routine");
         try {
             m_entry(*this);
         } catch (const std::exception& e) {
@@ -130,10 +131,12 @@ void Engine::produceFrame()
     if (m_view->isVisible()) {
         m_view->update();
     } else {
-        // The window stays hidden until this first frame exists, so it is
-        // drawn off screen once; that also settles layout and polish.
-        QImage frame(m_view->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        m_view->render(&frame);
+        // The window stays hidden until its first frame is ready: every
+        // widget made and polished. Its pixels are painted once, when the
+        // shown window is exposed; drawing it off screen beforehand as well
+        // cost a second full paint into a fresh image that nobody saw.
+        m_view->ensurePolished();
+        startup::mark("first frame ready");
     }
     if (auto callback = std::exchange(m_nextFrame, nullptr))
         callback();

@@ -4,11 +4,15 @@
 #include <memory>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <norvo/startup_log.h>
+
 #include "engine/engine.h"
+#include "engine/engine_view.h"
 #include "norvo_files/services/file_browser.h"
 #include "norvo_media_library/phone_media_library.h"
 #include "norvo_palen_files/app_scroll_behavior.h"
@@ -32,15 +36,21 @@ void initialiseBinding(Engine& engine)
     // en-US only: dates, digits and the 12-hour clock read the same on every desktop.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    const QString iconFont = engine.assetPath(QStringLiteral("fonts/material-symbols-outlined.woff2"));
+    // The build unpacks the WOFF2 beforehand: decoding it here would hold the
+    // first frame back by most of a second.
+    QString iconFont = engine.assetPath(QStringLiteral("fonts/material-symbols-outlined.ttf"));
+    if (!QFileInfo::exists(iconFont))
+        iconFont = engine.assetPath(QStringLiteral("fonts/material-symbols-outlined.woff2"));
     if (!IconFont::load(iconFont))
         debugLog(QStringLiteral("icons"), QStringLiteral("cannot load ") + iconFont);
+    startup::mark("icon font loaded");
 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app) {
         auto* theme = new ThemeController(app);
         theme->apply(*app);
     }
+    startup::mark("theme applied");
     AppScrollBehavior::install();
     HintsOverlay::install();
 }
@@ -61,6 +71,7 @@ void main(Engine& engine)
     initialiseBinding(engine);
     RecycleBin::setRoots(fileBrowserRoots);
     NorvoMediaLibrary::install();
+    startup::mark("media library installed");
     if (qEnvironmentVariableIntValue("NORVO_LOG_ENTRY_ARGUMENTS") == 1) {
         // A diagnostic hook: the app itself takes no command-line options.
         const QJsonArray args = QJsonArray::fromStringList(engine.arguments());
@@ -68,7 +79,11 @@ void main(Engine& engine)
                      QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
         std::fflush(stderr);
     }
-    engine.runApp(std::make_unique<NorvoPalenFilesApp>());
+    // Made inside the view it will fill: moving a finished tree there would
+    // resolve the app style sheet for every one of its widgets once more.
+    auto root = std::make_unique<NorvoPalenFilesApp>(engine.view());
+    startup::mark("home page built");
+    engine.runApp(std::move(root));
 }
 
 } // namespace norvo::palen

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <norvo/startup_log.h>
+
 #include "host/common/embedding_library.h"
 #include "host/common/host_support.h"
 
@@ -48,9 +50,6 @@ bool AppWindow::create(const QString& title, QPoint origin, QSize size)
     const Frame frame = scaledFrame(origin.x(), origin.y(), size.width(), size.height(), scale);
 
     setWindowTitle(title);
-    const QString bundledIcon = QDir(QCoreApplication::applicationDirPath())
-                                    .filePath(m_project.assetsPath + QStringLiteral("/norvo_palen_files.svg"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("norvo_palen_files"), QIcon(bundledIcon)));
     setGeometry(frame.x, frame.y, frame.width, frame.height);
     // Made but not shown: the window appears with its first frame.
     return onCreate();
@@ -81,6 +80,7 @@ bool AppWindow::onCreate()
     const QSize physical = size() * devicePixelRatioF();
     m_controller = engine ? m_api.NorvoViewControllerCreate(physical.width(), physical.height(), engine)
                           : nullptr;
+    startup::mark("engine and view made");
     NorvoViewRef view = m_controller ? m_api.NorvoViewControllerGetView(m_controller) : nullptr;
     if (!m_controller || !m_api.NorvoViewControllerGetEngine(m_controller) || !view) {
         std::fprintf(stderr, "Failed to create view controller.\n");
@@ -88,6 +88,7 @@ bool AppWindow::onCreate()
         return false;
     }
     registerPlugins();
+    startup::mark("plug-ins registered");
     setChildContent(static_cast<QWidget*>(m_api.NorvoViewGetNativeWindow(view)));
     m_api.NorvoEngineSetNextFrameCallback(m_api.NorvoViewControllerGetEngine(m_controller),
                                           &AppWindow::showAtFirstFrame, this);
@@ -110,6 +111,14 @@ void AppWindow::registerPlugins()
     NorvoVideoPlayerPluginRegisterWithRegistrar(registrar("VideoPlayerPlugin"));
 }
 
+void AppWindow::setIcon()
+{
+    const QString bundledIcon =
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(m_project.assetsPath + QStringLiteral("/norvo_palen_files.svg"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("norvo_palen_files"), QIcon(bundledIcon)));
+}
+
 void AppWindow::setChildContent(QWidget* child)
 {
     if (!child)
@@ -122,6 +131,13 @@ void AppWindow::showAtFirstFrame(void* self)
 {
     auto* window = static_cast<AppWindow*>(self);
     window->showNormal();
+    startup::mark("window shown");
+    // Finding the icon in the desktop's icon theme reads the theme's index
+    // and looks through its folders, and rendering it for the window manager
+    // loads the SVG engine: several milliseconds the first frame need not
+    // wait for.
+    startup::AfterFirstFrame::run(window->windowHandle(), [window] { window->setIcon(); });
+    startup::markFirstFrame(window->windowHandle());
     if (qEnvironmentVariableIntValue("NORVO_QUIT_AFTER_FIRST_FRAME") == 1) {
         // A documented test hook: start, draw, show and leave normally.
         QTimer::singleShot(0, window, [window] { window->close(); });

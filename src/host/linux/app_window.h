@@ -44,6 +44,7 @@ private:
     bool onCreate();
     void onDestroy();
     void setChildContent(QWidget* child);
+    void setIcon();
     void registerPlugins();
     static void showAtFirstFrame(void* self);
 

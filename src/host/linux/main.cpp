@@ -6,18 +6,23 @@
 #include <QApplication>
 #include <QDir>
 
+#include <norvo/startup_log.h>
+
 #include "host/common/embedding_library.h"
 #include "host/common/host_support.h"
 #include "host/linux/app_window.h"
 
 int main(int argc, char** argv)
 {
+    norvo::startup::begin();
+    norvo::startup::mark("main");
     // Taken before QApplication, which removes the arguments it knows.
     auto arguments = norvo::host::entrypointArguments(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("norvo_palen_files"));
     const QDir programDir(QCoreApplication::applicationDirPath());
+    norvo::startup::mark("toolkit ready");
 
     norvo::host::AppWindow::Project project;
     project.assetsPath = QStringLiteral("data/assets");
@@ -31,6 +36,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Failed to create view controller.\n");
         return 1;
     }
+    norvo::startup::mark("application library loaded");
 
     int code = 0;
     {
