@@ -38,4 +38,30 @@ private:
     bool m_done = false;
 };
 
+// Closes a folder to everyone (mode 000) for as long as it lives, then opens
+// it again (0755), so that reading it fails for real (together with PlainUser
+// when the tests run as root). Made after the PlainUser, it goes first, while
+// the process is still the folder's owner and may give the mode back.
+class UnreadableFolder
+{
+public:
+    explicit UnreadableFolder(const QString& folder) : m_path(QFile::encodeName(folder))
+    {
+        m_done = ::chmod(m_path.constData(), 0000) == 0;
+    }
+    ~UnreadableFolder()
+    {
+        if (m_done)
+            ::chmod(m_path.constData(), 0755);
+    }
+    UnreadableFolder(const UnreadableFolder&) = delete;
+    UnreadableFolder& operator=(const UnreadableFolder&) = delete;
+
+    bool done() const { return m_done; }
+
+private:
+    QByteArray m_path;
+    bool m_done = false;
+};
+
 } // namespace norvo::test

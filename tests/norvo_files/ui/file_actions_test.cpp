@@ -27,6 +27,7 @@
 #include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "support/plain_user.h"
+#include "support/read_only_folder.h"
 
 #include <sys/stat.h>
 
@@ -429,12 +430,8 @@ TEST_F(FileActionsTest, AFolderThatCannotBeReadIsNotToldAsEmptyNorOfferedForNewI
     PlainUser user(roots.dir.path());
     ASSERT_TRUE(user.permissionsApply());
     roots.dir.file("home/Locked/secret.txt", "s");
-    struct Unlock // while still the folder's owner: the temporary folder must go
-    {
-        QByteArray path;
-        ~Unlock() { ::chmod(path.constData(), 0755); }
-    } unlock{QFile::encodeName(roots.home("Locked"))};
-    ASSERT_EQ(::chmod(unlock.path.constData(), 0000), 0);
+    UnreadableFolder locked(roots.home("Locked"));
+    ASSERT_TRUE(locked.done());
     const auto enabled = [&](const QString& label) {
         for (auto* b : view->findChildren<NorvoToolButton*>())
             if (b->text() == label)

@@ -254,12 +254,8 @@ TEST_F(FilesViewTest, AFolderThatCannotBeReadSaysSoInItsRowAndWhenOpened)
     PlainUser user(roots.dir.path());
     ASSERT_TRUE(user.permissionsApply());
     roots.dir.file("home/Locked/secret.txt", "s");
-    struct Unlock // while still the folder's owner: the temporary folder must go
-    {
-        QByteArray path;
-        ~Unlock() { ::chmod(path.constData(), 0755); }
-    } unlock{QFile::encodeName(roots.home("Locked"))};
-    ASSERT_EQ(::chmod(unlock.path.constData(), 0000), 0);
+    UnreadableFolder locked(roots.home("Locked"));
+    ASSERT_TRUE(locked.done());
 
     auto view = makeView();
     ASSERT_TRUE(openOn(*view, roots.home()));
