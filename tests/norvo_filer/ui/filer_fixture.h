@@ -30,6 +30,7 @@
 #include "norvo_ui/theme/icon_font.h"
 #include "plugins/plugin_test_support.h"
 #include "share_plugin.h"
+#include "support/icon_font_file.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"
 #include "video_player_plugin.h"
@@ -43,9 +44,7 @@ inline void loadIconFont()
 {
     if (IconFont::isLoaded())
         return;
-    const QString source = qEnvironmentVariable("NORVO_SOURCE_DIR");
-    IconFont::load(
-        source + QStringLiteral("/node_modules/material-symbols/material-symbols-outlined.woff2"));
+    IconFont::load(test::iconFontFile());
 }
 
 // A picture whose quarters differ, so that a crop, a turn or a wrong frame shows.

@@ -32,6 +32,7 @@
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/preferences.h"
+#include "support/icon_font_file.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"
 
@@ -123,8 +124,7 @@ protected:
         ModalOverlay::setAnimationsEnabled(false);
         NorvoMotion::setEnabledForTesting(false);
         if (!IconFont::isLoaded()) {
-            IconFont::load(qEnvironmentVariable("NORVO_SOURCE_DIR") +
-                           QStringLiteral("/node_modules/material-symbols/material-symbols-outlined.woff2"));
+            IconFont::load(test::iconFontFile());
         }
         m_theme = std::make_unique<ThemeController>(nullptr, nullptr);
         m_theme->apply(*qApp);

@@ -9,6 +9,7 @@
 
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
+#include "support/icon_font_file.h"
 
 namespace norvo::test {
 
@@ -16,13 +17,7 @@ bool loadSymbolFont()
 {
     if (IconFont::isLoaded())
         return true;
-    const QString buildDir = qEnvironmentVariable("NORVO_BUILD_DIR", QStringLiteral(NORVO_TEST_BUILD_DIR));
-    const QString sourceDir = qEnvironmentVariable("NORVO_SOURCE_DIR", QStringLiteral(NORVO_TEST_SOURCE_DIR));
-    const QString built = buildDir + QStringLiteral("/data/assets/fonts/material-symbols-outlined.woff2");
-    const QString file = QFileInfo::exists(built)
-                             ? built
-                             : sourceDir + QStringLiteral("/node_modules/material-symbols/material-symbols-outlined.woff2");
-    return IconFont::load(file);
+    return IconFont::load(test::iconFontFile());
 }
 
 Backdrop::Backdrop(QWidget* content, int margin)

@@ -15,6 +15,7 @@
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
 #include "norvo_ui/theme/theme_controller.h"
+#include "support/icon_font_file.h"
 #include "support/run_sync.h"
 
 namespace norvo::test {
@@ -27,8 +28,7 @@ protected:
     {
         ModalOverlay::setAnimationsEnabled(false);
         if (!IconFont::isLoaded()) {
-            IconFont::load(qEnvironmentVariable("NORVO_SOURCE_DIR") +
-                           QStringLiteral("/node_modules/material-symbols/material-symbols-outlined.woff2"));
+            IconFont::load(test::iconFontFile());
         }
         m_theme = std::make_unique<ThemeController>(nullptr, nullptr);
         m_theme->apply(*qApp);
