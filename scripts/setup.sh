@@ -22,6 +22,8 @@ packages=(
     xvfb xauth imagemagick libglib2.0-bin fd-find ncdu bc
     # opening files with their default application
     xdg-utils
+    # the Windows program: cross-built with mingw-w64, tested under Wine
+    g++-mingw-w64-x86-64-posix wine wine64
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
