@@ -1,5 +1,7 @@
 #include "norvo_media/services/media_library.h"
 
+#include <stdexcept>
+
 namespace norvo {
 
 namespace {
@@ -71,6 +73,17 @@ QCoro::Task<bool> MediaLibrary::ask()
 QCoro::Task<bool> MediaLibrary::canDeleteWithoutAsking()
 {
     co_return false;
+}
+
+QCoro::Task<void> MediaLibrary::save(QString, QString, bool)
+{
+    throw std::runtime_error("this photo library cannot add items");
+    co_return;
+}
+
+QCoro::Task<AddAccess> MediaLibrary::askToAdd()
+{
+    co_return AddAccess::full;
 }
 
 QString MediaLibrary::pathOfFileId(const QString& id)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -33,6 +34,13 @@ struct LibraryItem
     bool operator==(const LibraryItem&) const = default;
 };
 
+/** @brief The answer to a request for leave to add new photos and videos. */
+enum class AddAccess {
+    full,
+    limited,
+    refused,
+};
+
 /** @brief The photo library the app works on; the plain library has no items, an installed one replaces it. */
 class MediaLibrary : public QObject
 {
@@ -52,6 +60,9 @@ public:
 
     // True while the user has not given access to the photo library.
     virtual bool needsAccess() const { return false; }
+    // The library is the computer's own folders, not a phone's photos: the
+    // texts that name the phone name the computer instead.
+    virtual bool onThisComputer() const { return false; }
 
     // Every item, in the library's order (oldest first, so the filer's daily
     // queue walks it from the end).
@@ -67,6 +78,18 @@ public:
     // Asks the user for access; whether it is given.
     virtual QCoro::Task<bool> ask();
     virtual QCoro::Task<bool> canDeleteWithoutAsking();
+    // The identity of an album that stands for the app's own Trash, where a
+    // library whose deletions go there keeps them; none for a library
+    // that keeps deleted items in its own albums.
+    virtual std::optional<QString> trashAlbum() const { return std::nullopt; }
+
+    // Copies the file at `path` into the library under the name `title`, as a
+    // video or a photo; the source stays as it was. Throws when it could not
+    // (the plain library has nowhere to put it).
+    virtual QCoro::Task<void> save(QString path, QString title, bool isVideo);
+    // Asks for leave to add items. A library that has no such permission
+    // answers full.
+    virtual QCoro::Task<AddAccess> askToAdd();
 
     // The path of a "file:" id, or an empty text for any other id.
     static QString pathOfFileId(const QString& id);
@@ -74,6 +97,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Items got new ids by a move (a library whose ids are paths): old id
+    // to new id.
+    void renamed(const QHash<QString, QString>& newIds);
 };
 
 } // namespace norvo
