@@ -12,6 +12,8 @@ packages=(
     qcoro-qt6-dev libturbojpeg0-dev libxkbcommon-dev libgl-dev
     # unpacks the icon font at build time, so it opens in milliseconds at start
     libfreetype-dev
+    # the dates cameras write into photos
+    libexif-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # media: ffmpeg and the players' GStreamer backend

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "norvo_media/services/media_files.h"
 #include "norvo_media_library/local_thumbnails.h"
 #include "platform/debug_log.h"
 #include "platform/off_thread.h"
@@ -152,6 +153,11 @@ QCoro::Task<std::optional<QByteArray>> FolderMediaLibrary::thumbnail(LibraryItem
 
 QCoro::Task<std::optional<QString>> FolderMediaLibrary::file(LibraryItem item)
 {
+    return existingFile(std::move(item));
+}
+
+QCoro::Task<std::optional<QString>> FolderMediaLibrary::existingFile(LibraryItem item)
+{
     const QString path = pathOfFileId(item.id);
     if (path.isEmpty())
         co_return std::nullopt;
@@ -221,6 +227,15 @@ QCoro::Task<bool> FolderMediaLibrary::ask()
 QCoro::Task<bool> FolderMediaLibrary::canDeleteWithoutAsking()
 {
     co_return m_refused.isEmpty();
+}
+
+QCoro::Task<void> FolderMediaLibrary::save(QString path, QString title, bool)
+{
+    const QString camera = m_root + QStringLiteral("/Camera");
+    QCoro::Task<QString> copying =
+        offThread([path, camera, title] { return copyUnderFreeName(path, camera, title); });
+    co_await std::move(copying);
+    Q_EMIT changed();
 }
 
 } // namespace norvo

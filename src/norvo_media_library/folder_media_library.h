@@ -36,11 +36,16 @@ public:
     QCoro::Task<QSet<QString>> deleteItems(QList<LibraryItem> items) override;
     QCoro::Task<bool> ask() override;
     QCoro::Task<bool> canDeleteWithoutAsking() override;
+    // Copies the file into the "Camera" folder under the root, under `title`
+    // or the first numbered form of it that is free.
+    QCoro::Task<void> save(QString path, QString title, bool isVideo) override;
 
     // Stands in for a user who answers "no" to the system's confirmation for
     // these ids (the one step of a phone library a desktop cannot perform).
     void refuseDeletionOf(QSet<QString> ids) { m_refused = std::move(ids); }
 
+    // The path of a "file:" item when a file is there, else none.
+    static QCoro::Task<std::optional<QString>> existingFile(LibraryItem item);
     // The kind a file's name extension says it is; an unknown one is none.
     static std::optional<CameraKind> kindOf(const QString& fileName);
     // The readable name of an album: its path below the root, or the identity itself.

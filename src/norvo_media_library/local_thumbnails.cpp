@@ -77,9 +77,16 @@ QImage LocalThumbnails::decodeScaled(const QString& path, int size, QString* err
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     const QSize box(size, size);
+    // Qt scales a picture of few colours (a palette PNG, as screenshots and
+    // drawings often are) back into its palette, dithering a plain colour
+    // into black and white dots: such pictures get all their colours first.
+    const QImage::Format stored = reader.imageFormat();
+    const bool fewColours = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                            stored == QImage::Format_Indexed8;
     // Scaling inside the decoder keeps a 48-megapixel photo from ever being
     // held whole in memory just to make a 256-pixel tile.
-    const bool scaleInReader = full.isValid() && (full.width() > size || full.height() > size);
+    const bool scaleInReader =
+        !fewColours && full.isValid() && (full.width() > size || full.height() > size);
     if (scaleInReader)
         reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
@@ -88,6 +95,9 @@ QImage LocalThumbnails::decodeScaled(const QString& path, int size, QString* err
             *error = reader.errorString() % QStringLiteral(": ") % path;
         return {};
     }
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
+        image.format() == QImage::Format_Indexed8)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.width() > size || image.height() > size)
         image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "norvo_media_library/desktop_media_library.h"
 #include "norvo_media_library/folder_media_library.h"
 #include "norvo_media_library/local_thumbnails.h"
 #include "platform/debug_log.h"
+#include "platform/device.h"
 #include "platform/off_thread.h"
 
 namespace norvo {
@@ -148,18 +150,19 @@ QCoro::Task<bool> PhoneMediaLibrary::canDeleteWithoutAsking()
 
 void NorvoMediaLibrary::install()
 {
-    if (qobject_cast<PhoneMediaLibrary*>(&MediaLibrary::instance()) ||
-        qobject_cast<FolderMediaLibrary*>(&MediaLibrary::instance()))
+    MediaLibrary& current = MediaLibrary::instance();
+    if (qobject_cast<PhoneMediaLibrary*>(&current) || qobject_cast<DesktopMediaLibrary*>(&current))
         return;
-    // A desktop has no phone library to list; a folder of real photos and
-    // clips can stand in for one, so the filer's screens can be tried out.
-    const QString folder = qEnvironmentVariable("NORVO_PHOTO_LIBRARY");
-    if (!folder.isEmpty()) {
-        static FolderMediaLibrary library(QFileInfo(folder).absoluteFilePath());
-        MediaLibrary::setInstance(&library);
+    if (Device::runsOnPhone()) {
+        MediaLibrary::setInstance(&PhoneMediaLibrary::instance());
         return;
     }
-    MediaLibrary::setInstance(&PhoneMediaLibrary::instance());
+    DesktopMediaLibrary& desktop = DesktopMediaLibrary::instance();
+    // Tests and demos name a folder of their own in place of the user's.
+    const QString folder = qEnvironmentVariable("NORVO_PHOTO_LIBRARY");
+    if (!folder.isEmpty())
+        desktop.setFixedFolders({QFileInfo(folder).absoluteFilePath()});
+    MediaLibrary::setInstance(&desktop);
 }
 
 } // namespace norvo

@@ -14,9 +14,11 @@
 #include "engine/engine.h"
 #include "engine/engine_view.h"
 #include "norvo_files/services/file_browser.h"
+#include "norvo_media_library/desktop_media_library.h"
 #include "norvo_media_library/phone_media_library.h"
 #include "norvo_palen_files/app_scroll_behavior.h"
 #include "norvo_palen_files/norvo_palen_files_app.h"
+#include "norvo_palen_files/recycle_bin_library_trash.h"
 #include "norvo_trash/services/trash.h"
 #include "norvo_ui/hints/hints_overlay.h"
 #include "norvo_ui/theme/icon_font.h"
@@ -71,6 +73,10 @@ void main(Engine& engine)
     initialiseBinding(engine);
     RecycleBin::setRoots(fileBrowserRoots);
     NorvoMediaLibrary::install();
+    // Photos deleted in the filer wait in the bin of their drive, as files
+    // deleted in the Files tab do.
+    if (auto* desktop = qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance()))
+        desktop->setTrash(std::make_shared<RecycleBinLibraryTrash>(RecycleBin::instance()));
     startup::mark("media library installed");
     if (qEnvironmentVariableIntValue("NORVO_LOG_ENTRY_ARGUMENTS") == 1) {
         // A diagnostic hook: the app itself takes no command-line options.

@@ -1,9 +1,11 @@
 #include "norvo_palen_files/storage_settings_page.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,9 +17,13 @@
 #include <QVBoxLayout>
 
 #include "norvo_filer/services/photo_filer.h"
+#include "norvo_files/services/file_browser.h"
 #include "norvo_files/services/files_settings.h"
+#include "norvo_files/ui/folder_chooser.h"
+#include "norvo_media_library/desktop_media_library.h"
 #include "norvo_permissions/permissions_card.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/norvo_fold_card.h"
 #include "norvo_ui/controls/norvo_panel.h"
 #include "norvo_ui/controls/norvo_panel_header.h"
@@ -227,6 +233,8 @@ StorageSettingsPage::StorageSettingsPage(PhotoFiler& filer, FilesSettings& setti
     }
     cards->addWidget(filesCard());
     cards->addWidget(filerCard());
+    if (qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance()))
+        cards->addWidget(libraryCard());
     cards->addWidget(trashCard());
     cards->addStretch(1);
     scroll->setWidget(list);
@@ -317,10 +325,128 @@ QWidget* StorageSettingsPage::filerCard()
     return placed;
 }
 
+QWidget* StorageSettingsPage::libraryCard()
+{
+    auto* desktop = qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance());
+    m_libraryRows = column({});
+    m_libraryRows->setObjectName(QStringLiteral("libraryFolders"));
+
+    auto* addRow = new SettingRow(QStringLiteral("create_new_folder"), tr("Add a folder"),
+                                  tr("Its photos and videos, and those of its subfolders, join the Photo Filer"),
+                                  nullptr, true);
+    addRow->setObjectName(QStringLiteral("addLibraryFolder"));
+    addRow->setToolTip(tr("Choose another folder of photos and videos"));
+    m_addRow = addRow;
+    connect(addRow, &QAbstractButton::clicked, this, [this] { detach(addLibraryFolder(), "media library folders"); });
+
+    m_keepClear = new QPushButton(tr("Leave them in place"));
+    m_keepClear->setObjectName(QStringLiteral("keepInPlace"));
+    m_keepClear->setProperty("norvoButton", QStringLiteral("text"));
+    m_keepClear->setToolTip(tr("Filed photos stay in the folder they are in"));
+    connect(m_keepClear, &QPushButton::clicked, this, [this] { m_filer.setKeepFolder(std::nullopt); });
+    auto* keepRow = new SettingRow(QStringLiteral("task_alt"), tr("Filed photos go to"), QString(), m_keepClear, true);
+    keepRow->setObjectName(QStringLiteral("keepFolderRow"));
+    keepRow->setToolTip(tr("Choose the folder that photos and videos are moved into when you file them"));
+    m_keepRow = keepRow;
+    m_keepText = keepRow->line();
+    connect(keepRow, &QAbstractButton::clicked, this, [this] { detach(chooseKeepFolder(), "photo filer"); });
+
+    QWidget* placed = placeCard(column({m_libraryRows, addRow, keepRow}), QStringLiteral("photo_library"),
+                                QString::fromLatin1(kLibraryCard), tr("Photo library"));
+    m_library = placed->findChild<NorvoFoldCard*>();
+    connect(desktop, &MediaLibrary::changed, this, &StorageSettingsPage::refreshLibrary);
+    refreshLibrary();
+    return placed;
+}
+
+void StorageSettingsPage::refreshLibrary()
+{
+    auto* desktop = qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance());
+    if (!desktop || !m_libraryRows)
+        return;
+    const QStringList folders = desktop->folders();
+    QStringList places;
+    auto* layout = static_cast<QVBoxLayout*>(m_libraryRows->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString& folder : folders) {
+        const QString place = desktop->placeOf(folder);
+        places.append(place);
+        auto* remove = new QPushButton(tr("Remove"));
+        remove->setProperty("norvoButton", QStringLiteral("text"));
+        remove->setToolTip(tr("Leave this folder out of the Photo Filer; its files stay as they are"));
+        remove->setEnabled(!desktop->foldersFixed());
+        auto* row = new SettingRow(QStringLiteral("folder"), place, folder, remove, false);
+        row->setObjectName(QStringLiteral("libraryFolder"));
+        connect(remove, &QPushButton::clicked, this, [desktop, folder] {
+            QStringList kept = desktop->folders();
+            kept.removeAll(folder);
+            desktop->setFolders(kept);
+        });
+        layout->addWidget(row);
+    }
+    m_addRow->setEnabled(!desktop->foldersFixed());
+    m_library->setSummary(places.isEmpty() ? tr("No folders") : places.join(QStringLiteral(", ")));
+    const auto keep = m_filer.keepFolder();
+    m_keepText->setText(keep ? *keep : tr("They stay where they are"));
+    m_keepClear->setVisible(keep.has_value());
+    applyTheme();
+}
+
+QCoro::Task<void> StorageSettingsPage::addLibraryFolder()
+{
+    QPointer<StorageSettingsPage> self(this);
+    QCoro::Task<QList<FileRoot>> listing = FileBrowser::roots();
+    QList<FileRoot> roots = co_await std::move(listing);
+    if (!self)
+        co_return;
+    QCoro::Task<QString> choosing =
+        FolderChooser::choose(this, roots, QDir::homePath(), tr("Add"), tr("Add a photo folder"));
+    const QString chosen = co_await std::move(choosing);
+    auto* desktop = qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance());
+    if (!self || chosen.isEmpty() || !desktop)
+        co_return;
+    desktop->setFolders(desktop->folders() << chosen);
+}
+
+QCoro::Task<void> StorageSettingsPage::chooseKeepFolder()
+{
+    auto* desktop = qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance());
+    if (!desktop)
+        co_return;
+    QPointer<StorageSettingsPage> self(this);
+    QCoro::Task<QList<FileRoot>> listing = FileBrowser::roots();
+    QList<FileRoot> roots = co_await std::move(listing);
+    if (!self)
+        co_return;
+    const QStringList folders = desktop->folders();
+    const QString start = m_filer.keepFolder().value_or(folders.value(0, QDir::homePath()));
+    QCoro::Task<QString> choosing = FolderChooser::choose(this, roots, start, tr("File here"), tr("Filed photos go to"));
+    const QString chosen = co_await std::move(choosing);
+    if (!self || chosen.isEmpty())
+        co_return;
+    // Outside the library a filed photo would leave the filer's lists.
+    const bool inside = std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
+        return chosen == folder || chosen.startsWith(folder + QLatin1Char('/'));
+    });
+    if (!inside) {
+        NotificationBar::show(this, tr("Choose a folder inside the photo library."));
+        co_return;
+    }
+    m_filer.setKeepFolder(chosen);
+}
+
 QWidget* StorageSettingsPage::trashCard()
 {
-    auto* text = new QLabel(tr("Photos and videos stay in Trash for a week, then are deleted from the phone for "
-                               "good, all at once. The phone asks to confirm each time."));
+    // A desktop library puts deleted photos into the app's Trash; nothing
+    // goes off a phone and no system asks.
+    const bool desktop = qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance()) != nullptr;
+    auto* text = new QLabel(desktop ? tr("Photos and videos deleted in the Photo Filer go to the Trash of their drive "
+                                         "and stay there for a week, then are deleted for good, all at once.")
+                                    : tr("Photos and videos stay in Trash for a week, then are deleted from the "
+                                         "phone for good, all at once. The phone asks to confirm each time."));
     text->setObjectName(QStringLiteral("trashExplanation"));
     text->setProperty(kSecondary, true);
     text->setWordWrap(true);
@@ -347,6 +473,7 @@ void StorageSettingsPage::refresh()
     m_timeRow->setEnabled(daily);
     // Only a real "no" shows the row: before the first answer nothing is known.
     m_notificationsRow->setVisible(daily && m_notificationsOn == false);
+    refreshLibrary();
 }
 
 void StorageSettingsPage::applyTheme()

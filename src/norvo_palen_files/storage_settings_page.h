@@ -28,6 +28,7 @@ public:
     static constexpr auto kFilesCard = "files.settings.files";
     static constexpr auto kFilerCard = "files.settings.photo_filer";
     static constexpr auto kTrashCard = "files.settings.trash";
+    static constexpr auto kLibraryCard = "files.settings.photo_library";
 
     /** `settings` is the app's hidden-files setting unless another store is given (tests). */
     explicit StorageSettingsPage(PhotoFiler& filer, QWidget* parent = nullptr);
@@ -49,10 +50,17 @@ public:
     NorvoAppBar* appBar() const { return m_bar; }
     NorvoFoldCard* card(const QString& key) const;
 
+    /** Adds a folder to the desktop photo library, chosen in the folder chooser. */
+    QCoro::Task<void> addLibraryFolder();
+    /** Chooses the folder filed photos are moved into. */
+    QCoro::Task<void> chooseKeepFolder();
+
 private:
     QWidget* filesCard();
     QWidget* filerCard();
     QWidget* trashCard();
+    QWidget* libraryCard();
+    void refreshLibrary();
     QWidget* placeCard(QWidget* children, const QString& icon, const QString& key, const QString& title);
     QCoro::Task<void> allow();
     void dailyClicked(bool on);
@@ -72,6 +80,12 @@ private:
     NorvoFoldCard* m_files = nullptr;
     NorvoFoldCard* m_photoFiler = nullptr;
     NorvoFoldCard* m_trash = nullptr;
+    NorvoFoldCard* m_library = nullptr;
+    QWidget* m_libraryRows = nullptr;
+    QWidget* m_keepRow = nullptr;
+    QLabel* m_keepText = nullptr;
+    QPushButton* m_keepClear = nullptr;
+    QWidget* m_addRow = nullptr;
 };
 
 } // namespace norvo

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "norvo_media_library/media_fixtures.h"
+#include "norvo_media_library/desktop_media_library.h"
 #include "norvo_media_library/phone_media_library.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"
@@ -114,15 +115,15 @@ TEST(MediaLibraryTest, PlainLibraryHasNothingAndDoesNothing)
     EXPECT_FALSE(plain.needsAccess());
 }
 
-TEST(MediaLibraryTest, InstallPutsOnePhoneLibraryInPlaceHoweverOftenItRuns)
+TEST(MediaLibraryTest, InstallPutsOneDesktopLibraryInPlaceHoweverOftenItRuns)
 {
     MediaLibrary::setInstance(nullptr);
-    EXPECT_EQ(qobject_cast<PhoneMediaLibrary*>(&MediaLibrary::instance()), nullptr);
     NorvoMediaLibrary::install();
     MediaLibrary* first = &MediaLibrary::instance();
     NorvoMediaLibrary::install();
     EXPECT_EQ(&MediaLibrary::instance(), first);
-    EXPECT_EQ(first, &PhoneMediaLibrary::instance());
+    // A desktop is never a phone: its library is the user's own folders.
+    EXPECT_EQ(first, &DesktopMediaLibrary::instance());
     MediaLibrary::setInstance(nullptr);
 }
 

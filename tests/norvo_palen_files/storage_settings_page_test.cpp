@@ -14,6 +14,7 @@
 
 #include "norvo_filer/ui/photo_filer_tab_fixture.h"
 #include "norvo_files/services/files_settings.h"
+#include "norvo_media_library/desktop_media_library.h"
 #include "norvo_palen_files/storage_settings_page.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/controls/norvo_fold_card.h"
@@ -24,7 +25,9 @@
 #include "norvo_ui/hints/hints_finder.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/preferences.h"
+#include "support/desktop_folders.h"
 #include "support/run_sync.h"
+#include "support/test_dir.h"
 
 namespace norvo {
 namespace {
@@ -305,6 +308,66 @@ TEST_F(FilesSettingsTest, FoldStatesComeBackAfterARestart)
     }
     // No permissions card on the desktop.
     EXPECT_EQ(page->card(QStringLiteral("files.settings.permissions")), nullptr);
+}
+
+} // namespace
+} // namespace norvo
+
+namespace norvo {
+namespace {
+
+// With the user's own folders as the library, the texts that speak of a
+// phone say where the photos are instead, and the folders are a setting.
+TEST_F(FilesSettingsTest, TheDesktopLibrarysFoldersAreListedAndTheTextsSpeakOfThisComputer)
+{
+    test::TestDir dir;
+    const QString home = dir.folder(QStringLiteral("home"));
+    dir.folder(QStringLiteral("home/Pictures"));
+    dir.folder(QStringLiteral("home/Videos"));
+    const test::DesktopFolders desktopFolders(home);
+    DesktopMediaLibrary library(Preferences::instance());
+    MediaLibrary::setInstance(&library);
+
+    PhotoFilerTab* tab = pushTab();
+    runSync(tab->start());
+    EXPECT_EQ(labelText(tab, QStringLiteral("filerNotice")),
+              QStringLiteral("Photos and videos from Pictures and Videos, on this computer. "
+                             "Change the folders in Settings."));
+    const auto keepLine = [tab] {
+        for (QLabel* label : tab->findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("Kept")))
+                return label->text();
+        return QString();
+    };
+    EXPECT_EQ(keepLine(), QStringLiteral("Kept, where they are on this computer"));
+
+    StorageSettingsPage* page = pushSettings();
+    openCard(page, StorageSettingsPage::kLibraryCard);
+    NorvoFoldCard* card = page->card(QString::fromLatin1(StorageSettingsPage::kLibraryCard));
+    EXPECT_EQ(card->panel()->summary(), QStringLiteral("Pictures, Videos"));
+    EXPECT_EQ(labelText(page, QStringLiteral("trashExplanation")),
+              QStringLiteral("Photos and videos deleted in the Photo Filer go to the Trash of their drive and stay "
+                             "there for a week, then are deleted for good, all at once."));
+
+    // Removing a folder takes it out of the library, the summary and the
+    // tab's notice; the folder itself stays.
+    QAbstractButton* videosRow = button(page, QStringLiteral("Videos"));
+    ASSERT_NE(videosRow, nullptr);
+    auto* remove = videosRow->findChild<QPushButton*>();
+    ASSERT_NE(remove, nullptr);
+    click(remove);
+    ASSERT_TRUE(waitUntil([&] { return library.folders() == QStringList{home + QStringLiteral("/Pictures")}; }));
+    EXPECT_TRUE(waitUntil([&] { return card->panel()->summary() == QStringLiteral("Pictures"); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return labelText(tab, QStringLiteral("filerNotice")) ==
+               QStringLiteral("Photos and videos from Pictures, on this computer. Change the folders in Settings.");
+    }));
+    EXPECT_TRUE(dir.exists(QStringLiteral("home/Videos")));
+
+    // A chosen keep folder is what the Keep entry names.
+    m_filer->setKeepFolder(home + QStringLiteral("/Pictures/Kept"));
+    EXPECT_EQ(keepLine(), QStringLiteral("Kept in Pictures/Kept"));
+    MediaLibrary::setInstance(nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "platform/clock.h"
+#include "platform/detach.h"
 #include "platform/debug_log.h"
 #include "platform/method_channel.h"
 #include "platform/preferences.h"
@@ -313,6 +314,7 @@ QCoro::Task<void> PhotoFiler::load()
 
 QCoro::Task<void> PhotoFiler::refresh()
 {
+    followLibrary();
     const int pass = ++m_refreshPass;
     ++m_refreshesRunning;
     m_refreshing = true;
@@ -335,6 +337,7 @@ QCoro::Task<void> PhotoFiler::refresh()
     if (!failure && pass > m_shownPass) {
         m_shownPass = pass;
         m_items = listed;
+        forgetPutBack();
     }
     m_refreshing = m_refreshesRunning > 0;
     Q_EMIT changed();
@@ -494,7 +497,7 @@ void PhotoFiler::deleteAll(const QList<LibraryItem>& items)
         m_seen.insert(item.id);
     }
     notifyAndSave();
-    moveTo(items, m_trashFolder);
+    moveTo(items, trashAlbum());
 }
 
 void PhotoFiler::unfileAll(const QList<LibraryItem>& items)
@@ -514,7 +517,7 @@ void PhotoFiler::restoreAll(const QList<LibraryItem>& items)
     QList<LibraryItem> trashed;
     for (const LibraryItem& item : items) {
         m_deleted.remove(item.id);
-        if (in(item, m_trashFolder))
+        if (in(item, trashAlbum()))
             trashed.append(item);
     }
     notifyAndSave();
@@ -523,33 +526,149 @@ void PhotoFiler::restoreAll(const QList<LibraryItem>& items)
 
 void PhotoFiler::putBack(const Step& step)
 {
+    // The step may be older than a move that gave the item a new id.
+    const QString id = currentId(step.id);
     if (!step.filed)
-        m_filed.remove(step.id);
-    else if (!m_filed.contains(step.id))
-        m_filed.insert(step.id, QString::fromLatin1(kFiledMark));
+        m_filed.remove(id);
+    else if (!m_filed.contains(id))
+        m_filed.insert(id, QString::fromLatin1(kFiledMark));
     if (step.deleted)
-        m_deleted.insert(step.id, *step.deleted);
+        m_deleted.insert(id, *step.deleted);
     else
-        m_deleted.remove(step.id);
+        m_deleted.remove(id);
     if (step.seen)
-        m_seen.insert(step.id);
+        m_seen.insert(id);
     else
-        m_seen.remove(step.id);
+        m_seen.remove(id);
     notifyAndSave();
 
     const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
-                                    [&](const LibraryItem& item) { return item.id == step.id; });
-    if (found == m_items.cend())
+                                    [&](const LibraryItem& item) { return item.id == id; });
+    if (found == m_items.cend()) {
+        // An item the library put into the app's Trash is no longer listed;
+        // undoing its deletion brings it back from there.
+        const auto trash = MediaLibrary::instance().trashAlbum();
+        if (trash && !step.deleted && m_origin.contains(id)) {
+            LibraryItem trashed;
+            trashed.id = id;
+            trashed.folder = *trash;
+            home({trashed});
+        }
         return;
+    }
     const LibraryItem item = *found;
     if (!step.deleted && !step.filed) {
-        if (in(item, m_trashFolder) || in(item, m_keepFolder))
+        if (in(item, trashAlbum()) || in(item, m_keepFolder))
             home({item});
     } else if (!step.deleted) {
         moveTo({item}, m_keepFolder);
     } else {
-        moveTo({item}, m_trashFolder);
+        moveTo({item}, trashAlbum());
     }
+}
+
+void PhotoFiler::setKeepFolder(const std::optional<QString>& folder)
+{
+    if (m_keepFolder == folder)
+        return;
+    m_keepFolder = folder;
+    notifyAndSave();
+}
+
+std::optional<QString> PhotoFiler::trashAlbum() const
+{
+    return m_trashFolder ? m_trashFolder : MediaLibrary::instance().trashAlbum();
+}
+
+void PhotoFiler::followLibrary()
+{
+    MediaLibrary* library = &MediaLibrary::instance();
+    if (m_library == library)
+        return;
+    if (m_library)
+        disconnect(m_library, nullptr, this, nullptr);
+    m_library = library;
+    connect(library, &MediaLibrary::renamed, this, &PhotoFiler::rename);
+    // A library that watches its files says when other programs changed
+    // them; the lists follow without waiting for the next activation.
+    connect(library, &MediaLibrary::changed, this, [this] {
+        if (m_loaded)
+            detach(refresh(), "photo filer");
+    });
+}
+
+void PhotoFiler::showMoved(const QList<LibraryItem>& items, const QString& folder)
+{
+    // A library of real files moves them one after another; the items are
+    // shown where they go at once, so an undo that comes before the
+    // move's end is sent after it, from there. Other libraries are listed
+    // again when their moves end.
+    if (!MediaLibrary::instance().trashAlbum() || m_trashFolder)
+        return;
+    for (const LibraryItem& moved : items) {
+        for (LibraryItem& item : m_items) {
+            if (item.id == moved.id)
+                item.folder = folder;
+        }
+    }
+}
+
+void PhotoFiler::forgetPutBack()
+{
+    // A library that keeps deleted items in the app's Trash lists them no
+    // more; one listed outside it again was put back from the Trash tab (or
+    // never left), and is no longer deleted.
+    const auto trash = MediaLibrary::instance().trashAlbum();
+    if (!trash || m_trashFolder)
+        return;
+    bool forgot = false;
+    for (const LibraryItem& item : std::as_const(m_items)) {
+        if (item.folder != *trash && m_deleted.remove(item.id))
+            forgot = true;
+    }
+    if (forgot)
+        startSave();
+}
+
+QString PhotoFiler::currentId(QString id) const
+{
+    // Each move adds one link; a cycle (moved there and back) ends at the
+    // first id seen twice.
+    QSet<QString> visited;
+    while (m_renamedTo.contains(id) && !visited.contains(id)) {
+        visited.insert(id);
+        id = m_renamedTo.value(id);
+    }
+    return id;
+}
+
+void PhotoFiler::rename(const QHash<QString, QString>& newIds)
+{
+    for (auto it = newIds.cbegin(); it != newIds.cend(); ++it) {
+        const QString& from = it.key();
+        const QString& to = it.value();
+        if (from == to)
+            continue;
+        if (m_filed.contains(from))
+            m_filed.insert(to, m_filed.take(from));
+        if (m_deleted.contains(from))
+            m_deleted.insert(to, m_deleted.take(from));
+        if (m_seen.remove(from))
+            m_seen.insert(to);
+        if (m_origin.contains(from))
+            m_origin.insert(to, m_origin.take(from));
+        m_renamedTo.insert(from, to);
+        m_renamedTo.remove(to);
+        const QString path = MediaLibrary::pathOfFileId(to);
+        for (LibraryItem& item : m_items) {
+            if (item.id != from)
+                continue;
+            item.id = to;
+            item.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            item.folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+        }
+    }
+    notifyAndSave();
 }
 
 void PhotoFiler::forget(const QSet<QString>& ids)
@@ -619,6 +738,7 @@ void PhotoFiler::moveTo(const QList<LibraryItem>& items, const std::optional<QSt
 {
     if (!folder)
         return;
+    followLibrary();
     QList<LibraryItem> movers;
     bool remembered = false;
     for (const LibraryItem& item : items) {
@@ -637,11 +757,13 @@ void PhotoFiler::moveTo(const QList<LibraryItem>& items, const std::optional<QSt
     // folder would be lost if the app ended before the next change.
     if (remembered)
         startSave();
+    showMoved(movers, *folder);
     moveInLibrary(this, movers, *folder);
 }
 
 void PhotoFiler::home(const QList<LibraryItem>& items)
 {
+    followLibrary();
     QList<std::pair<QString, QList<LibraryItem>>> groups;
     bool forgot = false;
     for (const LibraryItem& item : items) {
@@ -661,8 +783,10 @@ void PhotoFiler::home(const QList<LibraryItem>& items)
     }
     if (forgot)
         startSave();
-    for (const auto& [destination, members] : groups)
+    for (const auto& [destination, members] : groups) {
+        showMoved(members, destination);
         moveInLibrary(this, members, destination);
+    }
 }
 
 // ---- Other operations -----------------------------------------------------

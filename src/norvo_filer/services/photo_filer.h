@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -63,6 +64,9 @@ public:
     std::optional<QString> unfiledFolder() const { return m_unfiledFolder; }
     std::optional<QString> keepFolder() const { return m_keepFolder; }
     std::optional<QString> trashFolder() const { return m_trashFolder; }
+    // Where filed items go: the album (on a desktop, the folder) kept items
+    // are moved into, or none to leave them where they are.
+    void setKeepFolder(const std::optional<QString>& folder);
     const QHash<QString, QString>& origin() const { return m_origin; }
     const QList<LibraryItem>& items() const { return m_items; }
     bool loaded() const { return m_loaded; }
@@ -135,6 +139,13 @@ private:
     void startMove(QList<LibraryItem> items, QString folder);
     bool in(const LibraryItem& item, const std::optional<QString>& folder) const;
     void forget(const QSet<QString>& ids);
+    // The stored trash album, or the one the library keeps in the app's Trash.
+    std::optional<QString> trashAlbum() const;
+    void followLibrary();
+    void forgetPutBack();
+    void showMoved(const QList<LibraryItem>& items, const QString& folder);
+    void rename(const QHash<QString, QString>& newIds);
+    QString currentId(QString id) const;
 
     Preferences* m_preferences = nullptr;
 
@@ -151,6 +162,10 @@ private:
     std::optional<QString> m_trashFolder;
     QHash<QString, QString> m_origin;
     QList<LibraryItem> m_items;
+    // Ids the library gave items it moved (its ids are paths), old to new,
+    // so an undo step made before the move still finds its item.
+    QHash<QString, QString> m_renamedTo;
+    QPointer<MediaLibrary> m_library;
     bool m_loaded = false;
     bool m_refreshing = false;
 

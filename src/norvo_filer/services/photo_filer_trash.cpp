@@ -27,7 +27,11 @@ PhotoFilerTrash::PhotoFilerTrash(PhotoFiler& filer, QObject* parent) : TrashSour
 QCoro::Task<QList<TrashRow>> PhotoFilerTrash::rows()
 {
     QList<TrashRow> result;
+    // Items the library put into the app's Trash are listed there, by the bin.
+    const auto inBin = MediaLibrary::instance().trashAlbum();
     for (const LibraryItem& item : m_filer.inDeleted()) {
+        if (inBin && item.folder == *inBin)
+            continue;
         const auto deleted = m_filer.deleted().constFind(item.id);
         if (deleted == m_filer.deleted().constEnd())
             continue;

@@ -18,6 +18,7 @@
 #include "norvo_filer/services/photo_filer.h"
 #include "norvo_filer/ui/filer_page_routes.h"
 #include "norvo_media/services/media_library.h"
+#include "norvo_media_library/desktop_media_library.h"
 #include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/group_digits.h"
 #include "norvo_ui/controls/norvo_bevel.h"
@@ -94,6 +95,7 @@ public:
     }
 
     QLabel* count() const { return m_count; }
+    QLabel* line() const { return m_line; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -176,6 +178,8 @@ PhotoFilerTab::PhotoFilerTab(PhotoFiler& filer, QWidget* parent) : QWidget(paren
     });
 
     connect(&m_filer, &PhotoFiler::changed, this, &PhotoFilerTab::refresh);
+    // The library's folders are a setting: the notice follows them.
+    connect(&MediaLibrary::instance(), &MediaLibrary::changed, this, &PhotoFilerTab::refresh);
     if (auto* controller = ThemeController::active())
         connect(controller, &ThemeController::changed, this, &PhotoFilerTab::applyTheme);
     refresh();
@@ -193,6 +197,7 @@ QWidget* PhotoFilerTab::noticeCard()
                        Qt::AlignTop);
         auto* text = new QLabel(tr(kDesktopNotice), body);
         text->setObjectName(QStringLiteral("filerNotice"));
+        m_notice = text;
         text->setWordWrap(true);
         text->setProperty("norvoText", QStringLiteral("bodyLarge"));
         row->addWidget(text, 1);
@@ -262,7 +267,8 @@ QWidget* PhotoFilerTab::entries()
     column->setSpacing(0);
 
     auto* unfiled = new EntryRow(QStringLiteral("inbox"), tr("Unfiled"), tr("Every photo and video not filed yet"));
-    auto* keep = new EntryRow(QStringLiteral("task_alt"), tr("Keep"), tr("Kept, where they are on the phone"));
+    auto* keep = new EntryRow(QStringLiteral("task_alt"), tr("Keep"), tr(kKeepLine));
+    m_keepLine = keep->line();
     auto* trash = new EntryRow(QStringLiteral("delete"), tr("Trash"), tr("Kept for a week, then deleted for good"));
     m_unfiledCount = unfiled->count();
     m_keepCount = keep->count();
@@ -283,6 +289,16 @@ QWidget* PhotoFilerTab::entries()
     return new NorvoBevel(body);
 }
 
+QString PhotoFilerTab::libraryNotice(const QStringList& places)
+{
+    if (places.isEmpty())
+        return tr("No photo folders are chosen. Add one in Settings.");
+    QString named = places.constFirst();
+    for (int i = 1; i < places.size(); ++i)
+        named += (i == places.size() - 1 ? tr(" and ") : QStringLiteral(", ")) + places.at(i);
+    return tr("Photos and videos from ") + named + tr(", on this computer. Change the folders in Settings.");
+}
+
 void PhotoFilerTab::refresh()
 {
     const QString time = formatTimeOfDay(QTime(m_filer.hour(), m_filer.minute()));
@@ -300,6 +316,19 @@ void PhotoFilerTab::refresh()
 
     m_unfiledCount->setText(groupDigits(unfiled));
     m_keepCount->setText(groupDigits(m_filer.filedItems().size()));
+
+    // On a desktop the photos are the user's own folders: the texts that
+    // speak of a phone would be wrong there.
+    if (auto* desktop = qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance())) {
+        QStringList places;
+        for (const QString& folder : desktop->folders())
+            places.append(desktop->placeOf(folder));
+        if (m_notice)
+            m_notice->setText(libraryNotice(places));
+        const auto keepFolder = m_filer.keepFolder();
+        m_keepLine->setText(keepFolder ? tr("Kept in ") + desktop->placeOf(*keepFolder)
+                                       : tr("Kept, where they are on this computer"));
+    }
     m_trashCount->setText(groupDigits(qint64(m_binCount) + m_filer.inDeleted().size()));
 }
 

@@ -28,6 +28,11 @@ class PhotoFilerTab : public QWidget
     Q_OBJECT
 public:
     static constexpr auto kDesktopNotice = "The Photo Filer runs on Android phones and iPhones.";
+    static constexpr auto kKeepLine = "Kept, where they are on the phone";
+
+    // Where the photos come from, for the desktop library's folders
+    // ("Photos and videos from Pictures and Videos. ...").
+    static QString libraryNotice(const QStringList& places);
 
     explicit PhotoFilerTab(PhotoFiler& filer, QWidget* parent = nullptr);
 
@@ -77,6 +82,8 @@ private:
     PopButton* m_fileAll = nullptr;
     QLabel* m_unfiledCount = nullptr;
     QLabel* m_keepCount = nullptr;
+    QLabel* m_notice = nullptr;
+    QLabel* m_keepLine = nullptr;
     QLabel* m_trashCount = nullptr;
 
     // The day the filer's trash was last purged in this run; shared by every
