@@ -4,6 +4,7 @@
 
 #include "norvo_palen_files/storage_page.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/loupe/norvo_hold_loupe.h"
 #include "norvo_ui/navigation/nav_buttons.h"
 #include "norvo_ui/navigation/nav_history.h"
 #include "norvo_ui/navigation/navigator.h"
@@ -24,6 +25,9 @@ NorvoPalenFilesApp::NorvoPalenFilesApp(QWidget* parent)
     // user starts, not a place they went to.
     m_navigator->pushPage([] { return new StoragePage; }, {QStringLiteral("/"), {}});
     NavHistory::instance().attach(m_navigator);
+    // Outermost, so that it watches every touch of every page and lays its
+    // lenses over all of them.
+    new NorvoHoldLoupe(this, kHoldMs);
 }
 
 NorvoPalenFilesApp::~NorvoPalenFilesApp()

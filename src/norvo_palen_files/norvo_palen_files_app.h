@@ -12,6 +12,8 @@ class NorvoPalenFilesApp : public QWidget
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "Norvo Palen Files";
+    // How long a finger rests before the hold loupe shows.
+    static constexpr int kHoldMs = 500;
 
     explicit NorvoPalenFilesApp(QWidget* parent = nullptr);
     ~NorvoPalenFilesApp() override;

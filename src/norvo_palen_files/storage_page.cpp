@@ -1,9 +1,10 @@
 #include "norvo_palen_files/storage_page.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
-#include <QToolButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "norvo_filer/services/photo_filer.h"
@@ -84,6 +85,10 @@ StoragePage::StoragePage(QWidget* parent)
         m_filesView->setQuery({});
     });
     connect(m_filesView, &FilesView::showTreeRequested, this, &StoragePage::setShowTree);
+    connect(m_filesView, &FilesView::searchRequested, this, [this] {
+        m_search->lineEdit()->setFocus(Qt::ShortcutFocusReason);
+        m_search->lineEdit()->selectAll();
+    });
     auto starting = m_filerTab->start();
     Q_UNUSED(starting)
     countBin();

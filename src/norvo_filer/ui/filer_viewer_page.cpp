@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <QCoroFuture>
@@ -193,6 +194,15 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
         m_lastTap = at;
         doubleTapped();
     });
+    // + and − zoom about the middle of the picture, as a wheel step would about the pointer.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal),
+                                     QKeySequence(QKeySequence::ZoomIn)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this] { zoomByKey(kKeyZoom); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this] { zoomByKey(1 / kKeyZoom); });
 
     m_shareButton->setObjectName(QStringLiteral("viewerShare"));
     m_shareButton->setIcon(IconFont::icon(
@@ -273,6 +283,14 @@ QCoro::Task<void> FilerViewerPage::showFullPicture()
     m_zoomView->setContent(new FullPicture(image));
     m_fullPicture = true;
     Q_EMIT fullPictureShown();
+}
+
+void FilerViewerPage::zoomByKey(double factor)
+{
+    const QPointF middle = QRectF(m_zoomView->rect()).center();
+    m_zoomView->setZoom(m_zoomView->zoom() * QTransform::fromTranslate(-middle.x(), -middle.y()) *
+                        QTransform::fromScale(factor, factor) *
+                        QTransform::fromTranslate(middle.x(), middle.y()));
 }
 
 void FilerViewerPage::doubleTapped()

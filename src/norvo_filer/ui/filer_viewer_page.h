@@ -33,6 +33,9 @@ class FilerViewerPage : public QWidget
 {
     Q_OBJECT
 public:
+    // One press of + or − scales the picture by this much.
+    static constexpr double kKeyZoom = 1.25;
+
     FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* parent = nullptr);
     ~FilerViewerPage() override;
 
@@ -67,6 +70,7 @@ protected:
 
 private:
     void doubleTapped();
+    void zoomByKey(double factor);
     QCoro::Task<void> showFullPicture();
 
     LibraryItem m_item;

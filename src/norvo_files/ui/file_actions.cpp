@@ -1,5 +1,6 @@
 #include "norvo_files/ui/file_actions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -162,10 +163,14 @@ QCoro::Task<std::optional<QString>> FileActions::askName(QString title, QString 
 
 QCoro::Task<void> FileActions::deleteTicked()
 {
-    if (!m_view || m_busy)
+    if (!m_view)
         co_return;
-    const QList<FileRow> selection = m_view->selection();
-    if (selection.isEmpty())
+    co_await deleteRows(m_view->selection());
+}
+
+QCoro::Task<void> FileActions::deleteRows(QList<FileRow> selection)
+{
+    if (!m_view || m_busy || selection.isEmpty())
         co_return;
     QPointer<FileActions> self(this);
     // One item at a time, so that the items already in the Trash when a
@@ -353,10 +358,23 @@ QCoro::Task<void> FileActions::copyOrMove(bool move)
         say(QStringLiteral("That is the folder they are in."));
         co_return;
     }
-
     QStringList paths;
     for (const FileRow& row : selection)
         paths.append(row.path());
+    co_await transfer(paths, to, move);
+}
+
+QCoro::Task<void> FileActions::transfer(QStringList paths, QString to, bool move)
+{
+    if (!m_view || m_busy || paths.isEmpty())
+        co_return;
+    QPointer<FileActions> self(this);
+    // A move of items into the folder they are already in would only rename them.
+    if (move && std::all_of(paths.begin(), paths.end(),
+                            [&](const QString& p) { return TrashPaths::parentOf(p) == to; })) {
+        say(QStringLiteral("That is the folder they are in."));
+        co_return;
+    }
     QCoro::Task<QList<TrashEntity>> reading = offThread([paths] {
         QList<TrashEntity> out;
         for (const QString& p : paths)
@@ -382,6 +400,8 @@ QCoro::Task<void> FileActions::copyOrMove(bool move)
                 ++intoItself;
                 continue;
             }
+            if (move && TrashPaths::parentOf(entity.path) == to)
+                continue;
             QCoro::Task<FileBrowser::Moved> step = move ? FileBrowser::move({entity}, to, onItem)
                                                         : FileBrowser::copy({entity}, to, onItem);
             done += co_await std::move(step);

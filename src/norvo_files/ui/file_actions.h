@@ -43,9 +43,14 @@ public:
     qsizetype stepCount() const { return m_steps.size(); }
 
     QCoro::Task<void> deleteTicked();
+    // The same for rows given by the keyboard or a menu rather than by ticks.
+    QCoro::Task<void> deleteRows(QList<FileRow> rows);
     QCoro::Task<void> undoLast();
     QCoro::Task<void> rename(std::optional<FileRow> row = std::nullopt);
     QCoro::Task<void> copyOrMove(bool move);
+    // Copies or moves `paths` into the folder `to`, as "Copy to" and "Move to"
+    // do after the chooser: free names, never a folder into itself, one undo step.
+    QCoro::Task<void> transfer(QStringList paths, QString to, bool move);
     QCoro::Task<void> newFile();
     QCoro::Task<void> newFolder();
     QCoro::Task<void> info();

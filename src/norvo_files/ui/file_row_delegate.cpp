@@ -43,7 +43,8 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (ticked) {
+    const bool dropTarget = index.row() == m_dropRow;
+    if (ticked || dropTarget) {
         QColor fill = s.primaryContainer.isValid() ? s.primaryContainer : s.primary;
         painter->fillRect(r, fill);
     } else if (option.state & QStyle::State_MouseOver) {
@@ -86,6 +87,18 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QString line = lineMetrics.elidedText(index.data(FilesModel::LineRole).toString(), Qt::ElideRight, textWidth);
     painter->drawText(QRect(textLeft, top + nameMetrics.height() + 2, textWidth, lineMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+
+    // The keyboard's row: a ring that shows wherever the list has the focus,
+    // ticked or not, so the focus is always visible.
+    if (dropTarget) {
+        painter->setPen(QPen(s.primary, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 8, 8);
+    } else if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(s.primary, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -2), 8, 8);
+    }
     painter->restore();
 }
 

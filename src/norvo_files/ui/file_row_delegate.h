@@ -21,6 +21,8 @@ public:
 
     // Every row has the same size: the rows' laid-out width and the fixed height.
     void setRowWidth(int width) { m_rowWidth = width; }
+    // The folder row a drag hovers, drawn as taking it; -1 for none.
+    void setDropRow(int row) { m_dropRow = row; }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -33,6 +35,7 @@ private:
                   IconFont::Style style = IconFont::Style::outlined) const;
 
     int m_rowWidth = 0;
+    int m_dropRow = -1;
     // Glyphs are drawn once per symbol, colour and scale: painting text
     // ligatures for every row of a fast scroll costs more than a blit.
     mutable QHash<QString, QPixmap> m_glyphs;

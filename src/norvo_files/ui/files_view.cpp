@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,10 +18,13 @@
 #include "norvo_files/services/folder_sizing.h"
 #include "norvo_files/ui/file_actions.h"
 #include "norvo_files/ui/file_search.h"
+#include "norvo_files/ui/files_drops.h"
 #include "norvo_files/ui/files_model.h"
+#include "norvo_files/ui/files_text.h"
 #include "norvo_files/ui/folder_tree.h"
 #include "norvo_files/ui/private/access_page.h"
 #include "norvo_files/ui/private/files_header.h"
+#include "norvo_files/ui/private/files_keys.h"
 #include "norvo_files/ui/private/files_toolbar.h"
 #include "norvo_files/ui/private/panes_box.h"
 #include "norvo_files/ui/private/rows_list.h"
@@ -27,6 +33,7 @@
 #include "norvo_ui/controls/no_scrollbars.h"
 #include "norvo_ui/controls/norvo_busy_dot.h"
 #include "norvo_ui/dialogs/norvo_menu.h"
+#include "norvo_ui/dialogs/text_ink.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "platform/detach.h"
 #include "platform/off_thread.h"
@@ -109,6 +116,8 @@ FilesView::FilesView(bool showTree, QWidget* parent)
     if (ThemeController* theme = ThemeController::active())
         connect(theme, &ThemeController::changed, this, &FilesView::refreshIcons);
 
+    m_keys = new FilesKeys(*this, m_list, m_empty);
+
     showPage();
     m_header->showSort(m_sort);
     refreshChrome();
@@ -129,6 +138,11 @@ PanesBox* FilesView::buildMain(bool showTree)
     connect(m_main, &PanesBox::showTreeRequested, this, &FilesView::showTreeRequested);
     connect(m_main->tree(), &FolderTree::selectRequested, this,
             [this](const QString& path) { detach(open(path), "files"); });
+    m_main->tree()->setAcceptsFileDrops(true);
+    m_main->tree()->setEnterSelects(true);
+    connect(m_main->tree(), &FolderTree::filesDropped, this,
+            [this](const QStringList& paths, const QString& folder, Qt::KeyboardModifiers keys,
+                   bool here) { detach(dropFiles(paths, folder, keys, here), "files"); });
 
     QWidget* right = m_main->right();
     auto* column = new QVBoxLayout(right);
@@ -139,6 +153,10 @@ PanesBox* FilesView::buildMain(bool showTree)
     connect(m_header, &FilesHeader::upRequested, this, &FilesView::goUp);
     connect(m_header, &FilesHeader::sortRequested, this, &FilesView::chooseSort);
     column->addWidget(m_header);
+    m_status = new QLabel(right);
+    m_status->setObjectName(QStringLiteral("filesStatus"));
+    m_status->setContentsMargins(16, 0, 16, 2);
+    column->addWidget(m_status);
     m_toolbar = new FilesToolbar(*this, right);
     column->addWidget(m_toolbar);
 
@@ -180,10 +198,17 @@ PanesBox* FilesView::buildMain(bool showTree)
     m_list = new RowsList(m_model);
     connect(m_list, &RowsList::tapped, this, &FilesView::tapRow);
     connect(m_list, &RowsList::longPressed, m_model, &FilesModel::toggleTick);
+    connect(m_list, &RowsList::filesDropped, this,
+            [this](const QStringList& paths, int row, Qt::KeyboardModifiers keys, bool here) {
+                const QString folder = row >= 0 ? m_model->rows().at(row).path() : m_folder;
+                if (!folder.isEmpty())
+                    detach(dropFiles(paths, folder, keys, here), "files");
+            });
     m_rowsOrEmpty->addWidget(new NoScrollbars(m_list, m_rowsOrEmpty));
     m_empty = new QLabel(QStringLiteral("Nothing in this folder."), m_rowsOrEmpty);
     m_empty->setObjectName(QStringLiteral("filesEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setFocusPolicy(Qt::StrongFocus);
     m_rowsOrEmpty->addWidget(m_empty);
     column->addWidget(m_rowsOrEmpty, 1);
     return m_main;
@@ -265,13 +290,56 @@ void FilesView::refreshChrome()
                      : m_foundShown             ? QStringLiteral("Nothing found.")
                      : !m_listError.isEmpty()   ? QString(QStringLiteral("This folder cannot be read: ") + m_listError)
                                                 : QStringLiteral("Nothing in this folder."));
+    const bool wasFocused = m_rowsOrEmpty->currentWidget()->hasFocus() || m_list->hasFocus();
     m_rowsOrEmpty->setCurrentIndex(!rows && !m_loading ? 1 : 0);
+    // An empty folder keeps the keyboard: Backspace, paste and the rest still work there.
+    if (wasFocused && !m_rowsOrEmpty->currentWidget()->isAncestorOf(QApplication::focusWidget()))
+        (rows || m_loading ? static_cast<QWidget*>(m_list) : m_empty)
+            ->setFocus(Qt::OtherFocusReason);
+}
+
+QString FilesView::statusLine() const
+{
+    if (m_folder.isEmpty() || m_loading)
+        return {};
+    const qsizetype n = m_entries.size();
+    QString line =
+        QString::number(n) + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+    if (m_freeBytes)
+        line += QStringLiteral(" · ") + FilesText::bytes(*m_freeBytes) + QStringLiteral(" free");
+    return line;
+}
+
+void FilesView::refreshStatus()
+{
+    m_freeBytes.reset();
+    m_status->setText(statusLine());
+    if (m_folder.isEmpty())
+        return;
+    // A gone network drive can hang the question: never on the UI thread.
+    offThreadThen(
+        this,
+        [folder = m_folder]() -> std::optional<qint64> {
+            QStorageInfo storage(folder);
+            if (!storage.isValid())
+                return std::nullopt;
+            return storage.bytesAvailable();
+        },
+        [this, folder = m_folder](std::optional<qint64> free) {
+            if (folder != m_folder)
+                return;
+            m_freeBytes = free;
+            m_status->setText(statusLine());
+        },
+        QStringLiteral("files"));
 }
 
 void FilesView::refreshIcons()
 {
     const Theme theme = ThemeController::current();
     m_header->refreshIcons();
+    m_status->setFont(theme.text.bodySmall.font());
+    setTextInk(m_status, theme.scheme.onSurfaceVariant);
     QPalette tickedPalette = m_ticked->palette();
     tickedPalette.setColor(QPalette::WindowText, theme.scheme.primary);
     m_ticked->setPalette(tickedPalette);
@@ -357,6 +425,9 @@ QCoro::Task<void> FilesView::open(QString path)
         m_model->setFoundBelow(std::nullopt);
         Q_EMIT clearQueryRequested();
     }
+    if (!std::exchange(m_walkingHistory, false))
+        m_history.visit(path);
+    const QString cameFrom = std::exchange(m_cameFrom, QString());
     m_folder = path;
     m_loading = true;
     m_model->setTicked({});
@@ -385,8 +456,21 @@ QCoro::Task<void> FilesView::open(QString path)
             rearrange();
         m_list->scrollToTop();
         m_list->fitRows(m_folder);
+        // The keyboard starts on the folder just left, else on the first row.
+        int current = 0;
+        for (int i = 0; !cameFrom.isEmpty() && i < m_model->rowCount(); ++i)
+            if (m_model->rows().at(i).path() == cameFrom)
+                current = i;
+        if (m_model->rowCount() > 0) {
+            m_list->setCurrentIndex(m_model->index(current));
+            m_list->scrollTo(m_model->index(current));
+        }
+        // Keyboard first: with the focus nowhere yet, the rows take it.
+        if (!QApplication::focusWidget() && m_list->isVisible())
+            m_list->setFocus(Qt::OtherFocusReason);
     }
     refreshChrome();
+    refreshStatus();
 
     QStringList folders;
     folders.reserve(listing.folders.size());
@@ -531,7 +615,49 @@ void FilesView::goUp()
 {
     if (!canGoUp())
         return;
+    m_cameFrom = m_folder;
     detach(open(TrashPaths::parentOf(m_folder)), "files");
+}
+
+QCoro::Task<void> FilesView::dropFiles(QStringList paths, QString folder,
+                                       Qt::KeyboardModifiers modifiers, bool fromThisApp)
+{
+    QPointer<FilesView> self(this);
+    QCoro::Task<bool> probing =
+        offThread([paths, folder] { return FilesDrops::sameDrive(paths, folder); });
+    const bool sameDrive = co_await std::move(probing);
+    if (!self)
+        co_return;
+    const bool move =
+        FilesDrops::choose(modifiers, fromThisApp, sameDrive) == FilesDrops::Kind::move;
+    co_await m_actions->transfer(paths, folder, move);
+}
+
+void FilesView::goBack()
+{
+    if (const std::optional<QString> folder = m_history.back()) {
+        m_walkingHistory = true;
+        detach(open(*folder), "files");
+    }
+}
+
+void FilesView::goForward()
+{
+    if (const std::optional<QString> folder = m_history.forward()) {
+        m_walkingHistory = true;
+        detach(open(*folder), "files");
+    }
+}
+
+void FilesView::mousePressEvent(QMouseEvent* event)
+{
+    // Presses no control inside took: the side buttons walk the folders visited.
+    if (event->button() == Qt::BackButton)
+        goBack();
+    else if (event->button() == Qt::ForwardButton)
+        goForward();
+    else
+        QWidget::mousePressEvent(event);
 }
 
 void FilesView::tickAll()

@@ -15,6 +15,7 @@
 
 #include "norvo_files/services/file_browser.h"
 #include "norvo_files/ui/files_sort.h"
+#include "norvo_files/ui/folder_history.h"
 #include "norvo_files/ui/folder_tree_state.h"
 
 class QLabel;
@@ -28,6 +29,7 @@ namespace norvo {
 class AccessPage;
 class FileActions;
 class FilesHeader;
+class FilesKeys;
 class FilesModel;
 class FilesToolbar;
 class FolderSizing;
@@ -92,17 +94,31 @@ public:
     QCoro::Task<void> reveal(QString path);
     void setSort(SortBy key);
     void goUp();
+    // The folders visited in this view, walked by the mouse's side buttons and Alt+Left/Right.
+    void goBack();
+    void goForward();
+    const FolderHistory& history() const { return m_history; }
+    FilesKeys& keys() const { return *m_keys; }
+    // The small line under the title: the open folder's item count and its drive's free space.
+    QString statusLine() const;
     void tickAll();
     // Taps on a row as the list reports them: on the tick box or elsewhere.
     void tapRow(int row, bool onTickBox);
+    // Files dropped on `folder`: moved on the same drive, else copied, the
+    // keys held and where they come from deciding first.
+    QCoro::Task<void> dropFiles(QStringList paths, QString folder, Qt::KeyboardModifiers modifiers,
+                                bool fromThisApp);
     // Runs a search for `needle` (trimmed, lower case) below the open folder now.
     QCoro::Task<void> search(QString needle);
 
 Q_SIGNALS:
     void showTreeRequested(bool show);
     void clearQueryRequested();
+    // Ctrl+F or "/": the cursor belongs in the search field.
+    void searchRequested();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -120,6 +136,7 @@ private:
     void searchSoon();
     void endSearch();
     void showEntries();
+    void refreshStatus();
 
     // Home page arguments
     QString m_query;
@@ -147,6 +164,13 @@ private:
     FolderSizing* m_sizing;
     FilesModel* m_model;
     FileActions* m_actions = nullptr;
+    FilesKeys* m_keys = nullptr;
+    FolderHistory m_history;
+    // A folder opened by back or forward is no new visit.
+    bool m_walkingHistory = false;
+    // The folder just left by "Up a folder": its row becomes the current one.
+    QString m_cameFrom;
+    std::optional<qint64> m_freeBytes;
 
     // Widgets
     QStackedWidget* m_pages = nullptr;
@@ -154,6 +178,7 @@ private:
     PanesBox* m_main = nullptr;
     FilesHeader* m_header = nullptr;
     FilesToolbar* m_toolbar = nullptr;
+    QLabel* m_status = nullptr;
     QLabel* m_ticked = nullptr;
     QProgressBar* m_progress = nullptr;
     QProgressBar* m_busyBar = nullptr;

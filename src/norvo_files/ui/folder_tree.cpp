@@ -1,13 +1,17 @@
 #include "norvo_files/ui/folder_tree.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QAbstractListModel>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include "norvo_files/ui/files_drops.h"
 #include "norvo_files/ui/files_panes.h"
 #include "norvo_files/ui/files_text.h"
 #include "norvo_files/ui/private/scrolling_list.h"
@@ -136,6 +140,13 @@ public:
         p->setPen(onFill ? s.onPrimaryContainer : s.onSurface);
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        // The keyboard's row, wherever the tree has the focus.
+        if (option.state & QStyle::State_HasFocus) {
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(QPen(s.primary, 2));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -2), 8, 8);
+        }
         p->restore();
     }
 
@@ -216,7 +227,16 @@ void FolderTree::rebuild()
         widest = std::max(widest, FilesPanes::treeRowWidth(row.depth, labelWidth(row.label, row.path == m_selected)));
     m_contentWidth = widest;
     m_delegate->setWidth(std::max(widest, viewport()->width() - 10));
+    // The keyboard's row survives the new rows.
+    const QString current =
+        currentIndex().isValid() ? currentIndex().data(PathRole).toString() : QString();
+    const int at = int(std::find_if(rows.cbegin(), rows.cend(),
+                                    [&](const TreeRow& r) { return r.path == current; }) -
+                       rows.cbegin());
+    const bool keep = !current.isEmpty() && at < rows.size();
     m_model->set(std::move(rows), &m_state.expanded);
+    if (keep)
+        setCurrentIndex(m_model->index(at, 0));
     bringPendingIntoView();
 }
 
@@ -321,6 +341,113 @@ void FolderTree::mouseReleaseEvent(QMouseEvent* event)
     Q_EMIT selectRequested(path);
     if (!m_state.expanded.contains(path))
         expand(path);
+}
+
+void FolderTree::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    const QString path = current.isValid() ? current.data(PathRole).toString() : QString();
+    const bool open = m_state.expanded.contains(path);
+    if (!path.isEmpty() && event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!m_enterSelects)
+                break; // a dialog's Enter is its confirming button's
+            [[fallthrough]];
+        case Qt::Key_Space:
+            // As a tap on the row: select it, and open it when closed.
+            Q_EMIT selectRequested(path);
+            if (!open)
+                expand(path);
+            return;
+        case Qt::Key_Right:
+            if (!open)
+                toggle(path);
+            return;
+        case Qt::Key_Left:
+            if (open)
+                toggle(path);
+            return;
+        default:
+            break;
+        }
+    }
+    QListView::keyPressEvent(event);
+}
+
+void FolderTree::setAcceptsFileDrops(bool accepts)
+{
+    setAcceptDrops(accepts);
+    viewport()->setAcceptDrops(accepts);
+}
+
+QString FolderTree::folderAt(QPoint at) const
+{
+    const QModelIndex index = indexAt(at);
+    return index.isValid() ? index.data(PathRole).toString() : QString();
+}
+
+void FolderTree::showDropTarget(const QString& path)
+{
+    if (path == m_dropPath)
+        return;
+    m_dropPath = path;
+    viewport()->update();
+}
+
+void FolderTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    FilesDrops::offer(event);
+}
+
+void FolderTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Only a folder's row takes files: the space below the rows is no folder.
+    const QString folder = folderAt(event->position().toPoint());
+    if (!FilesDrops::offer(event) || folder.isEmpty()) {
+        event->ignore();
+        showDropTarget({});
+        return;
+    }
+    showDropTarget(folder);
+}
+
+void FolderTree::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    showDropTarget({});
+    event->accept();
+}
+
+void FolderTree::dropEvent(QDropEvent* event)
+{
+    const QString folder = folderAt(event->position().toPoint());
+    showDropTarget({});
+    const std::optional<QStringList> paths = FilesDrops::offer(event);
+    if (!paths || folder.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    Q_EMIT filesDropped(*paths, folder, event->modifiers(), event->source() != nullptr);
+}
+
+void FolderTree::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (m_dropPath.isEmpty())
+        return;
+    const QList<TreeRow> rows = treeRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).path != m_dropPath)
+            continue;
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ThemeController::current().scheme.primary, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(visualRect(m_model->index(i, 0))).adjusted(1, 1, -1, -1), 8,
+                                8);
+        break;
+    }
 }
 
 } // namespace norvo

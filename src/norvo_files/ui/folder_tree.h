@@ -49,10 +49,26 @@ public:
     // Where the chevron of a row at `depth` is inside the row's rectangle.
     static QRect chevronRect(const QRect& row, int depth);
 
+    // Folders of the Files tab's tree take dropped files; the chooser's do not.
+    void setAcceptsFileDrops(bool accepts);
+    // Enter selects the keyboard's row as Space does; in a dialog it is left
+    // to the confirming button.
+    void setEnterSelects(bool selects) { m_enterSelects = selects; }
+    // The folder a drag hovers, or empty.
+    QString dropPath() const { return m_dropPath; }
+
 Q_SIGNALS:
     void selectRequested(const QString& path);
+    void filesDropped(QStringList paths, QString folder, Qt::KeyboardModifiers modifiers,
+                      bool fromThisApp);
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +78,8 @@ private:
     int labelWidth(const QString& label, bool bold);
     void bringPendingIntoView();
     void expand(const QString& path);
+    QString folderAt(QPoint at) const;
+    void showDropTarget(const QString& path);
 
     FolderTreeState& m_state;
     QList<FileRoot> m_roots;
@@ -73,6 +91,8 @@ private:
     QVariantAnimation m_fade;
     QPersistentModelIndex m_pressed;
     int m_contentWidth = 0;
+    QString m_dropPath;
+    bool m_enterSelects = false;
     QHash<QPair<QString, bool>, int> m_widths; // only grows, as labels repeat across rebuilds
 };
 

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -312,6 +313,17 @@ NorvoTrashView::NorvoTrashView(Settings settings, QWidget* parent)
     connect(m_putBack, &NorvoToolButton::clicked, this, [this] { startAction(putBackTicked()); });
     connect(m_delete, &NorvoToolButton::clicked, this, [this] { startAction(deleteTicked()); });
     connect(m_empty, &NorvoToolButton::clicked, this, [this] { startAction(emptyTrash()); });
+    // The keys of a desktop list: Delete asks as "Delete forever" does, Ctrl+A ticks every row.
+    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+    deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] { startAction(deleteTicked()); });
+    auto* tickAllKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
+    tickAllKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(tickAllKey, &QShortcut::activated, this, [this] {
+        for (const TrashRow& row : rows())
+            m_ticked.insert(row.id);
+        redraw();
+    });
     connect(m_refresh, &NorvoToolButton::clicked, this, [this] { startLoad(); });
 
     for (TrashSource* source : m_settings.sources)

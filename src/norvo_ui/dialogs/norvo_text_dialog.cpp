@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -76,6 +77,8 @@ NorvoTextDialog::NorvoTextDialog(NorvoTextDialogOptions options, QWidget* parent
         connect(m_line, &QLineEdit::textChanged, this, &NorvoTextDialog::changed);
         connect(m_line, &QLineEdit::selectionChanged, this, &NorvoTextDialog::changed);
         connect(m_line, &QLineEdit::cursorPositionChanged, this, &NorvoTextDialog::changed);
+        if (m_options.complete)
+            m_line->installEventFilter(this);
         input = m_line;
     }
     input->setAccessibleName(m_options.label.isEmpty() ? m_options.title : m_options.label);
@@ -193,6 +196,25 @@ QSize NorvoTextDialog::sizeHint() const
     return m_frame->sizeHint();
 }
 
+bool NorvoTextDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Tab arrives as a shortcut override first: claimed there, the focus chain never sees it.
+    if (watched == m_line && m_options.complete &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            if (event->type() == QEvent::KeyPress) {
+                const QString completed = m_options.complete(m_line->text());
+                if (completed != m_line->text())
+                    m_line->setText(completed);
+            }
+            event->accept();
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QCoro::Task<std::optional<QString>> askText(QWidget* context, QString okLabel, QString title,
                                              AskTextOptions options)
 {
@@ -206,6 +228,7 @@ QCoro::Task<std::optional<QString>> askText(QWidget* context, QString okLabel, Q
     question.multiline = false;
     question.selectTo = options.selectTo;
     question.validate = options.validate;
+    question.complete = options.complete;
     NorvoDialogOptions dialog;
     dialog.builder = [question]() -> QWidget* { return new NorvoTextDialog(question); };
     QCoro::Task<QVariant> asked = norvoDialog(context, std::move(dialog));

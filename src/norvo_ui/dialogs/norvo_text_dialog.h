@@ -33,6 +33,9 @@ struct NorvoTextDialogOptions
     std::optional<int> selectTo;
     // Takes the trimmed text; returns an error message, or nothing when it is fine.
     std::function<std::optional<QString>(const QString&)> validate;
+    // One-line fields only: Tab replaces the text with what this makes of it
+    // (a path completed, say) instead of moving the focus on.
+    std::function<QString(const QString&)> complete;
 };
 
 /**
@@ -63,6 +66,9 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString text() const;
     void changed();
@@ -88,6 +94,7 @@ struct AskTextOptions
     QString label;
     std::optional<int> selectTo;
     std::function<std::optional<QString>(const QString&)> validate;
+    std::function<QString(const QString&)> complete;
 };
 
 /**

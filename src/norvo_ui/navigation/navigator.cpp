@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QStackedLayout>
 #include <QTimer>
+
+#include "norvo_ui/navigation/nav_history.h"
 
 namespace norvo {
 
@@ -114,6 +117,19 @@ void Navigator::layOver(QWidget* widget)
     widget->setGeometry(rect());
     widget->raise();
     widget->show();
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event)
+{
+    Route* top = m_routes.empty() ? nullptr : m_routes.back().get();
+    // Dialogs and sheets close themselves on Escape; only a page goes back here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && top &&
+        top->isPage() && top->widget() && NavHistory::instance().canBack(top->widget())) {
+        NavHistory::instance().back(top->widget());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Navigator::resizeEvent(QResizeEvent* event)

@@ -67,6 +67,8 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape that no control of the page took goes back, as the bar's back button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showTop();

@@ -190,6 +190,33 @@ TEST_F(FilerViewerPageTest, DoubleClickZoomsThreeTimesAboutThePointAndASecondGoe
     EXPECT_EQ(page->picture()->geometry(), area->rect());
 }
 
+TEST_F(FilerViewerPageTest, PlusAndMinusZoomAboutTheMiddleWithinLimits)
+{
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->showsFullPicture(); }, 10s));
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    QWidget* area = page->picture()->parentWidget();
+    const QPointF middle = QRectF(area->rect()).center();
+
+    QTest::keyClick(page, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(page->zoom().m11(), FilerViewerPage::kKeyZoom);
+    EXPECT_NEAR(page->zoom().map(middle).x(), middle.x(), 1e-6);
+    EXPECT_NEAR(page->zoom().map(middle).y(), middle.y(), 1e-6);
+    QTest::keyClick(page, Qt::Key_Equal); // + without Shift on most keyboards
+    EXPECT_DOUBLE_EQ(page->zoom().m11(), FilerViewerPage::kKeyZoom * FilerViewerPage::kKeyZoom);
+
+    QTest::keyClick(page, Qt::Key_Minus);
+    QTest::keyClick(page, Qt::Key_Minus);
+    EXPECT_TRUE(page->zoom().isIdentity());
+    QTest::keyClick(page, Qt::Key_Minus); // never smaller than the whole picture
+    EXPECT_TRUE(page->zoom().isIdentity());
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(page, Qt::Key_Plus);
+    EXPECT_EQ(page->zoom().m11(), 8.0);
+}
+
 TEST_F(FilerViewerPageTest, TheWheelZoomsAboutThePointerWithinLimitsAndADragPans)
 {
     FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));

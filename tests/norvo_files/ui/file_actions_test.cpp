@@ -93,27 +93,8 @@ protected:
     {
         return waitUntil([&] { return !view->actions().busy() && !view->isLoading(); });
     }
-    NorvoTextDialog* question()
-    {
-        // The question on top of the stack; a closed one may linger until deleted.
-        NorvoTextDialog* dialog = nullptr;
-        waitUntil([&] {
-            Route* top = navigator.top();
-            dialog = top && top->widget() ? top->widget()->findChild<NorvoTextDialog*>() : nullptr;
-            return dialog != nullptr;
-        });
-        return dialog;
-    }
-    void answer(const QString& text)
-    {
-        NorvoTextDialog* dialog = question();
-        ASSERT_TRUE(dialog);
-        auto* field = qobject_cast<QLineEdit*>(dialog->field());
-        ASSERT_TRUE(field);
-        field->setText(text);
-        ASSERT_TRUE(dialog->okButton()->isEnabled());
-        dialog->okButton()->click();
-    }
+    NorvoTextDialog* question() { return waitForQuestion(navigator); }
+    void answer(const QString& text) { answerQuestion(navigator, text); }
     FolderChooser* chooser()
     {
         // The dialog on top of the stack; a closed one may linger until deleted.

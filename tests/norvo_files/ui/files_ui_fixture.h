@@ -2,14 +2,21 @@
 
 #include <ostream>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include "norvo_files/services/file_browser.h"
 #include "norvo_files/services/files_settings.h"
 #include "norvo_files/services/folder_sizes.h"
 #include "norvo_files/ui/files_model.h"
+#include "norvo_ui/dialogs/norvo_text_dialog.h"
+#include "norvo_ui/navigation/navigator.h"
+#include "norvo_ui/navigation/route.h"
 #include "platform/preferences.h"
 #include "support/run_sync.h"
 #include "support/test_dir.h"
@@ -69,6 +76,31 @@ inline QStringList rowLines(const FilesModel& model)
     for (int i = 0; i < model.rowCount(); ++i)
         out.append(model.index(i).data(FilesModel::LineRole).toString());
     return out;
+}
+
+// The text question on top of the page stack, once it is there; a closed one
+// may linger until deleted.
+inline NorvoTextDialog* waitForQuestion(Navigator& navigator)
+{
+    NorvoTextDialog* dialog = nullptr;
+    waitUntil([&] {
+        Route* top = navigator.top();
+        dialog = top && top->widget() ? top->widget()->findChild<NorvoTextDialog*>() : nullptr;
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
+// Types `text` into the question on top and confirms it.
+inline void answerQuestion(Navigator& navigator, const QString& text)
+{
+    NorvoTextDialog* dialog = waitForQuestion(navigator);
+    ASSERT_TRUE(dialog);
+    auto* field = qobject_cast<QLineEdit*>(dialog->field());
+    ASSERT_TRUE(field);
+    field->setText(text);
+    ASSERT_TRUE(dialog->okButton()->isEnabled());
+    dialog->okButton()->click();
 }
 
 } // namespace norvo::test

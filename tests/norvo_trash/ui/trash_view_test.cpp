@@ -216,6 +216,40 @@ TEST_F(TrashViewTest, DeleteForeverAsksByNameOrCountAndCancelChangesNothing)
     ASSERT_TRUE(waitUntil([&] { return source.erased.size() == 3; }));
 }
 
+TEST_F(TrashViewTest, TheKeyboardTicksAllWithCtrlAAndDeletesAfterTheSameQuestion)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    source.items = {rowAt("x.txt", now), rowAt("y", now.addSecs(-1))};
+    NorvoTrashView* view = open({&source});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->list()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view->list(); }));
+
+    // Delete with nothing ticked asks nothing and erases nothing.
+    QTest::keyClick(view->list(), Qt::Key_Delete);
+    ASSERT_TRUE(handlePosted());
+    EXPECT_FALSE(dialogOpen());
+
+    QTest::keyClick(view->list(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->ticked().size(), 2);
+    QTest::keyClick(view->list(), Qt::Key_A, Qt::ControlModifier); // ticks, never unticks
+    EXPECT_EQ(view->ticked().size(), 2);
+
+    QTest::keyClick(view->list(), Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return dialogOpen(); }));
+    EXPECT_TRUE(dialogTitle().contains("Delete 2 items forever?")) << dialogTitle().toStdString();
+    dialogButton("Cancel")->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogOpen(); }));
+    EXPECT_TRUE(source.erased.isEmpty());
+
+    view->list()->setFocus();
+    QTest::keyClick(view->list(), Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return dialogOpen(); }));
+    dialogButton("Delete forever")->click();
+    ASSERT_TRUE(waitUntil([&] { return source.erased.size() == 2; }));
+}
+
 TEST_F(TrashViewTest, ItemsThatCannotGoAreNamedWithTheirReason)
 {
     const QDateTime now = QDateTime::currentDateTime();

@@ -38,6 +38,34 @@ TEST_F(AskTextTest, TypingThenEnterGivesTheTrimmedText)
     EXPECT_EQ(answer->value->value_or(QStringLiteral("<nothing>")), QStringLiteral("holiday notes"));
 }
 
+TEST_F(AskTextTest, TabCompletesWhenTheQuestionCompletesAndMovesOnWhenItDoesNot)
+{
+    AskTextOptions options;
+    options.complete = [](const QString& typed) {
+        return typed == QStringLiteral("/ho") ? QStringLiteral("/home/") : typed;
+    };
+    auto answer = ask(options);
+    QTest::keyClicks(field(), QStringLiteral("/ho"));
+    QTest::keyClick(field(), Qt::Key_Tab);
+    EXPECT_EQ(field()->text(), QStringLiteral("/home/"));
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    QTest::keyClick(field(),
+                    Qt::Key_Tab); // nothing more to complete: the text stays, so does the focus
+    EXPECT_EQ(field()->text(), QStringLiteral("/home/"));
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+    EXPECT_EQ(answer->value->value_or(QString()), QStringLiteral("/home/"));
+
+    // Without completion Tab moves the focus on, as in any dialog.
+    auto plain = ask();
+    ASSERT_EQ(QApplication::focusWidget(), field());
+    QTest::keyClick(field(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), field());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return plain->done; }));
+}
+
 TEST_F(AskTextTest, OnlySpacesDisablesConfirmingAndDoneShowsTypeSomething)
 {
     AskTextOptions options;

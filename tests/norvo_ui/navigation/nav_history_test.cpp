@@ -2,7 +2,10 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +21,24 @@ using namespace norvo;
 using norvo::test::waitUntil;
 
 namespace {
+
+/** Takes every Escape, as a control with something to cancel does. */
+class EscapeTaker : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
 
 // A root page stack with the history attached, and pages that count how
 // often they were built and carry their own NavButtons.
@@ -281,3 +302,43 @@ TEST_F(NavHistoryTest, APageWaitedForAnswersNothingWhenItsStackGoesAway)
     EXPECT_TRUE(finished);
     EXPECT_FALSE(answer.isValid());
 }
+
+namespace {
+
+TEST_F(NavHistoryTest, EscapeThatNoControlTookGoesBackOnAPageWithABackButton)
+{
+    open(QStringLiteral("files"));
+    open(QStringLiteral("settings"));
+    QWidget* settings = navigator->top()->widget();
+    ASSERT_EQ(settings->objectName(), QStringLiteral("settings"));
+    // From a label inside the page the key travels up to the page stack.
+    QLabel* label = settings->findChild<QLabel*>();
+    QTest::keyClick(label, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(navigator->top()->widget()->objectName(), QStringLiteral("files"));
+
+    // A control that takes Escape keeps it.
+    auto* field = new QLineEdit(navigator->top()->widget());
+    field->show();
+    field->installEventFilter(new EscapeTaker(field));
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(navigator->top()->widget()->objectName(), QStringLiteral("files"));
+
+    QTest::keyClick(navigator->top()->widget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(navigator->top()->widget()->objectName(), QStringLiteral("home"));
+    // The home page has no way back: Escape does nothing there.
+    QTest::keyClick(navigator->top()->widget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(navigator->top()->widget()->objectName(), QStringLiteral("home"));
+    // A dialog over a page is not a page: the page behind stays.
+    open(QStringLiteral("files"));
+    openOver(Route::Kind::dialog);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(navigator, &escape);
+    settle();
+    EXPECT_FALSE(navigator->top()->isPage());
+}
+
+} // namespace

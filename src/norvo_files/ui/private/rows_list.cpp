@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include "norvo_files/ui/file_row_delegate.h"
+#include "norvo_files/ui/files_clipboard.h"
+#include "norvo_files/ui/files_drops.h"
 #include "norvo_files/ui/files_model.h"
 #include "norvo_files/ui/files_panes.h"
 #include "norvo_files/ui/private/scrolling_list.h"
@@ -25,6 +32,8 @@ RowsList::RowsList(FilesModel* model, QWidget* parent)
     setItemDelegate(m_delegate);
     setUpScrollingList(this);
     viewport()->installEventFilter(this);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 
     m_longPress->setSingleShot(true);
     m_longPress->setInterval(kLongPressMs);
@@ -95,12 +104,26 @@ bool RowsList::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = indexAt(mouse->position().toPoint());
         m_pressRow = index.isValid() && mouse->button() == Qt::LeftButton ? index.row() : -1;
+        m_pressAt = mouse->position().toPoint();
         m_pressOnTick =
             index.isValid() &&
             FileRowDelegate::tickRect(visualRect(index)).contains(mouse->position().toPoint());
         m_longPressed = false;
         if (m_pressRow >= 0)
             m_longPress->start();
+        break;
+    }
+    case QEvent::MouseMove: {
+        // A press that travels is a drag of the row, not a tap nor a long press.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_pressRow >= 0 && !m_longPressed && (mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - m_pressAt).manhattanLength() >=
+                QApplication::startDragDistance()) {
+            m_longPress->stop();
+            const int row = std::exchange(m_pressRow, -1);
+            dragRow(row);
+            return true;
+        }
         break;
     }
     case QEvent::MouseButtonRelease: {
@@ -117,6 +140,90 @@ bool RowsList::eventFilter(QObject* watched, QEvent* event)
     }
     // The list goes on to handle the press itself: a tap is only heard here.
     return false;
+}
+
+QStringList RowsList::dragPaths(int row) const
+{
+    QStringList paths;
+    if (row < 0 || row >= m_model->rowCount())
+        return paths;
+    const QString pressed = m_model->rows().at(row).path();
+    if (!m_model->ticked().contains(pressed))
+        return {pressed};
+    for (const FileRow& r : m_model->rows())
+        if (m_model->ticked().contains(r.path()))
+            paths.append(r.path());
+    return paths;
+}
+
+void RowsList::dragRow(int row)
+{
+    const QStringList paths = dragPaths(row);
+    if (paths.isEmpty())
+        return;
+    // Out of the app the files go as a URI list other programs read; inside
+    // it, the drop's target runs the copy or move itself, so the result of
+    // the drag is never acted on here.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(FilesClipboard::encode(paths, false).release());
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+int RowsList::folderRowAt(QPoint at) const
+{
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid() || !index.data(FilesModel::FolderRole).toBool())
+        return -1;
+    return index.row();
+}
+
+void RowsList::showDropTarget(int row, bool wholeList)
+{
+    if (row == m_dropRow && wholeList == m_dropOnList)
+        return;
+    m_dropRow = row;
+    m_dropOnList = wholeList;
+    m_delegate->setDropRow(row);
+    viewport()->update();
+}
+
+void RowsList::dragEnterEvent(QDragEnterEvent* event)
+{
+    FilesDrops::offer(event);
+}
+
+void RowsList::dragMoveEvent(QDragMoveEvent* event)
+{
+    const int row = FilesDrops::offer(event) ? folderRowAt(event->position().toPoint()) : -1;
+    showDropTarget(row, row < 0 && event->isAccepted());
+}
+
+void RowsList::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    // Also what a drag cancelled with Escape sends: only the feedback goes.
+    showDropTarget(-1, false);
+    event->accept();
+}
+
+void RowsList::dropEvent(QDropEvent* event)
+{
+    showDropTarget(-1, false);
+    if (const std::optional<QStringList> paths = FilesDrops::offer(event))
+        Q_EMIT filesDropped(*paths, folderRowAt(event->position().toPoint()), event->modifiers(),
+                            event->source() != nullptr);
+}
+
+void RowsList::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!m_dropOnList)
+        return;
+    // The open folder takes the drop: the whole list is outlined.
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ThemeController::current().scheme.primary, 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(2, 2, -2, -2), 10, 10);
 }
 
 } // namespace norvo
