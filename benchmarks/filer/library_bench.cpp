@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     norvo::PlatformFolders::setRootForTesting(QString::fromLocal8Bit(home) + QStringLiteral("/.bench-app"));
-    QFile::remove(QString::fromLocal8Bit(home) + QStringLiteral("/.bench-app/capture_times.bin"));
+    QFile::remove(norvo::PlatformFolders::applicationSupport() + QStringLiteral("/capture_times.bin"));
     norvo::Preferences preferences(QString::fromLocal8Bit(home) + QStringLiteral("/.bench-app/preferences.json"));
 
     int code = 0;

@@ -107,7 +107,6 @@ struct Walker
                 // The concatenation leaves room to grow; a library holds tens
                 // of thousands of ids that never grow.
                 item.id.squeeze();
-                item.name = name;
                 item.kind = *kind;
                 item.taken = QDateTime::fromMSecsSinceEpoch(taken);
                 item.folder = folder;

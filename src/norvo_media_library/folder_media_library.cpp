@@ -40,7 +40,6 @@ Listing walk(const QString& root)
             continue;
         LibraryItem item;
         item.id = MediaLibrary::fileIdOf(info.absoluteFilePath());
-        item.name = info.fileName();
         item.kind = *kind;
         item.taken = info.lastModified();
         item.folder = info.absolutePath();

@@ -138,7 +138,7 @@ TEST_F(DesktopMediaLibraryTest, ListsEveryPictureAndVideoOfTheUsersFoldersAtTheT
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].path.toStdString());
         EXPECT_EQ(items[i].id, MediaLibrary::fileIdOf(expected[i].path));
-        EXPECT_EQ(items[i].name, QFileInfo(expected[i].path).fileName());
+        EXPECT_EQ(items[i].name(), QFileInfo(expected[i].path).fileName());
         EXPECT_EQ(items[i].kind, expected[i].kind);
         EXPECT_EQ(items[i].place, expected[i].place);
         EXPECT_EQ(items[i].folder, QFileInfo(expected[i].path).absolutePath());
@@ -236,7 +236,7 @@ TEST_F(DesktopMediaLibraryTest, MovingIntoAnAlbumMovesTheFileForRealUnderAFreeNa
         return each.place == QLatin1String("Pictures/New album");
     });
     ASSERT_NE(found, items.cend());
-    EXPECT_EQ(found->name, QStringLiteral("IMG_1 (2).jpg"));
+    EXPECT_EQ(found->name(), QStringLiteral("IMG_1 (2).jpg"));
     EXPECT_EQ(QFileInfo(found->folder).fileName(), QStringLiteral("New album"));
 }
 

@@ -62,7 +62,7 @@ TEST_F(FolderMediaLibraryTest, ListsTheMediaFilesOldestFirstWithTheirAlbums)
         SCOPED_TRACE(expected[i].path.toStdString());
         const LibraryItem& item = items[i];
         EXPECT_EQ(item.id, QStringLiteral("file:") + expected[i].path);
-        EXPECT_EQ(item.name, QFileInfo(expected[i].path).fileName());
+        EXPECT_EQ(item.name(), QFileInfo(expected[i].path).fileName());
         EXPECT_EQ(item.kind, expected[i].kind);
         EXPECT_EQ(item.place, expected[i].place);
         EXPECT_EQ(item.folder, QFileInfo(expected[i].path).absolutePath());

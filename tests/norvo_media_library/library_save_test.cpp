@@ -90,7 +90,7 @@ TEST_F(LibrarySaveTest, TheFolderLibrarySavesIntoCameraUnderTheCleanNameNeverOve
     QStringList saved;
     for (const LibraryItem& item : test::runSync(library.everything())) {
         if (item.folder == camera)
-            saved.append(item.name);
+            saved.append(item.name());
     }
     saved.sort();
     EXPECT_EQ(saved, everythingIn(camera));

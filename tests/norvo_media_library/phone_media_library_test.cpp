@@ -71,7 +71,7 @@ LibraryItem phoneItem(const QString& asset, CameraKind kind = CameraKind::image)
 {
     LibraryItem item;
     item.id = QStringLiteral("ios:") + asset;
-    item.name = asset + QStringLiteral(".jpg");
+    item.givenName = asset + QStringLiteral(".jpg");
     item.kind = kind;
     return item;
 }
@@ -80,7 +80,6 @@ LibraryItem fileItem(const QString& path, CameraKind kind = CameraKind::image)
 {
     LibraryItem item;
     item.id = MediaLibrary::fileIdOf(path);
-    item.name = QFileInfo(path).fileName();
     item.kind = kind;
     return item;
 }

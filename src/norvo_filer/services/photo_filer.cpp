@@ -664,7 +664,6 @@ void PhotoFiler::rename(const QHash<QString, QString>& newIds)
             if (item.id != from)
                 continue;
             item.id = to;
-            item.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
             item.folder = path.left(path.lastIndexOf(QLatin1Char('/')));
         }
     }

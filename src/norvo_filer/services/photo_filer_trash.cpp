@@ -37,7 +37,7 @@ QCoro::Task<QList<TrashRow>> PhotoFilerTrash::rows()
             continue;
         TrashRow row;
         row.id = QStringLiteral("photo:") + item.id;
-        row.name = item.name;
+        row.name = item.name();
         row.at = *deleted;
         row.goesAt = deleted->addSecs(NorvoTrash::kKeepSeconds);
         row.source = this;

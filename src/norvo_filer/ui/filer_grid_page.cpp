@@ -401,7 +401,7 @@ void FilerGridPage::tileTapped(int row)
 QCoro::Task<void> FilerGridPage::tapped(LibraryItem item)
 {
     QPointer<FilerGridPage> self(this);
-    auto asking = showNorvoMenuSheet(this, menuItems(m_filedView), item.name);
+    auto asking = showNorvoMenuSheet(this, menuItems(m_filedView), item.name());
     const QVariant chosen = co_await std::move(asking);
     if (!self || !chosen.isValid())
         co_return;

@@ -138,7 +138,7 @@ QString tonalButtonStyle()
 
 FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* parent)
     : QWidget(parent), m_item(std::move(item)), m_filer(filer),
-      m_bar(new NorvoAppBar(m_item.name, this)), m_zoomView(new ZoomView(this)),
+      m_bar(new NorvoAppBar(m_item.name(), this)), m_zoomView(new ZoomView(this)),
       m_shareButton(new QPushButton(tr("Share"), this))
 {
     setObjectName(QStringLiteral("filerViewerPage"));
@@ -147,7 +147,7 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
     // A picture is seen best on black, whatever the theme.
     m_bar->setBackground(QColor(Qt::black));
     m_bar->setForeground(QColor(Qt::white));
-    m_bar->setMiddle(viewerTitle(m_item.name));
+    m_bar->setMiddle(viewerTitle(m_item.name()));
     // The style's hover panel is light, made for light bars: on black it
     // turned a hovered button into a white square hiding its white icon.
     m_bar->setStyleSheet(

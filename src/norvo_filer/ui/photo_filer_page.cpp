@@ -393,7 +393,7 @@ QCoro::Task<void> PhotoFilerPage::held(LibraryItem item)
         NorvoMenuItem{QStringLiteral("share"), QColor::fromRgba(kShareColour), tr("Share"),
                       std::nullopt, QStringLiteral("share")},
     };
-    auto asking = showNorvoMenuSheet(this, std::move(choices), item.name);
+    auto asking = showNorvoMenuSheet(this, std::move(choices), item.name());
     const QVariant chosen = co_await std::move(asking);
     if (!self)
         co_return;

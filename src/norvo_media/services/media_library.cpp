@@ -86,6 +86,13 @@ QCoro::Task<AddAccess> MediaLibrary::askToAdd()
     co_return AddAccess::full;
 }
 
+QString LibraryItem::name() const
+{
+    if (!givenName.isEmpty() || !id.startsWith(QLatin1String(MediaLibrary::kFilePrefix)))
+        return givenName;
+    return id.mid(id.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 QString MediaLibrary::pathOfFileId(const QString& id)
 {
     const QLatin1String prefix(kFilePrefix);

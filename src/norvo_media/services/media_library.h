@@ -22,7 +22,6 @@ struct LibraryItem
     // "file:" + an absolute path for a plain file, "ios:" + the phone
     // library's asset identifier for an item of that library.
     QString id;
-    QString name;
     CameraKind kind = CameraKind::image;
     QDateTime taken;
     // Identity of the folder (album) that holds the item now.
@@ -30,6 +29,13 @@ struct LibraryItem
     // Readable name of that folder; never absent, may be empty.
     QString place;
     qint64 size = 0;
+    // The name a phone library gives the item. Items of files leave it
+    // empty: their name is the end of their id, and a library of fifty
+    // thousand photos need not hold every name twice.
+    QString givenName;
+
+    // The name shown: the given name, else the file name at the end of the id.
+    QString name() const;
 
     bool operator==(const LibraryItem&) const = default;
 };

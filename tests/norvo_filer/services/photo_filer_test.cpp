@@ -70,7 +70,7 @@ protected:
     static LibraryItem itemNamed(const PhotoFiler& filer, const QString& name)
     {
         for (const LibraryItem& item : filer.items()) {
-            if (item.name == name)
+            if (item.name() == name)
                 return item;
         }
         ADD_FAILURE() << "no item " << name.toStdString();
@@ -80,7 +80,7 @@ protected:
     {
         QStringList result;
         for (const LibraryItem& item : items)
-            result.append(item.name);
+            result.append(item.name());
         return result;
     }
     // Library moves finish on their own; the filer refreshes after them.

@@ -189,7 +189,7 @@ protected:
     LibraryItem itemNamed(const QString& name) const
     {
         for (const LibraryItem& item : filer.items()) {
-            if (item.name == name)
+            if (item.name() == name)
                 return item;
         }
         ADD_FAILURE() << "no item " << name.toStdString();
@@ -622,7 +622,7 @@ TEST_F(FilerGridTest, ViewOpensTheViewerOnTheItem)
     ASSERT_NE(sheet, nullptr);
     choose(sheet, QStringLiteral("View"));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<FilerViewerPage*>(navigator->top()->widget()) != nullptr; }));
-    EXPECT_EQ(qobject_cast<FilerViewerPage*>(navigator->top()->widget())->item().name, QStringLiteral("b.png"));
+    EXPECT_EQ(qobject_cast<FilerViewerPage*>(navigator->top()->widget())->item().name(), QStringLiteral("b.png"));
     EXPECT_EQ(page->grid()->model()->rowCount(), 2) << "viewing decides nothing";
 }
 

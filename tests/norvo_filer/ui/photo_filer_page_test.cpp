@@ -58,7 +58,7 @@ QString names(const QList<LibraryItem>& items)
 {
     QStringList result;
     for (const LibraryItem& item : items)
-        result.append(item.name);
+        result.append(item.name());
     return result.join(QLatin1Char(','));
 }
 
@@ -492,8 +492,7 @@ TEST_F(PhotoFilerPageTest, TheCounterGroupsThousands)
     for (int i = 0; i < 1204; ++i)
         many.append(
             LibraryItem{MediaLibrary::fileIdOf(dir.path(QStringLiteral("gone%1.jpg").arg(i))),
-                        QStringLiteral("gone%1.jpg").arg(i), CameraKind::image,
-                        QDateTime(kDay, QTime(8, 0)), dir.path(), QString(), 0});
+                        CameraKind::image, QDateTime(kDay, QTime(8, 0)), dir.path(), QString(), 0});
     load();
     PhotoFilerPage* page = open([many] { return many; });
     EXPECT_EQ(counter(page), QStringLiteral("1 of 1,204"));
@@ -603,7 +602,7 @@ TEST_F(PhotoFilerPageTest, TheCardNamesTheKindAndTimeAndAVideoGetsAPlayerOfItsOw
         const QList<FilerVideo*> players = card(page)->findChildren<FilerVideo*>();
         if (e.video) {
             ASSERT_EQ(players.size(), 1);
-            EXPECT_EQ(players[0]->item().name, QString::fromLatin1(e.name));
+            EXPECT_EQ(players[0]->item().name(), QString::fromLatin1(e.name));
             EXPECT_EQ(players[0]->fit(), FilerVideo::Fit::cover);
             EXPECT_NE(players[0], previous.data());
             previous = players[0];

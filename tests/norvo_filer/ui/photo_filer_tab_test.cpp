@@ -137,7 +137,7 @@ TEST_F(DailyAskTest, TheTrashIsPurgedOnceADayWhenTheTabStartsOrComesBack)
     runSync(tab->start());
     const auto item = [&](const char* name) {
         for (const LibraryItem& each : m_filer->items())
-            if (each.name == QString::fromLatin1(name))
+            if (each.name() == QString::fromLatin1(name))
                 return each;
         ADD_FAILURE() << name;
         return LibraryItem{};

@@ -74,7 +74,7 @@ QVariant FilerGridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
-        return item.name;
+        return item.name();
     case FilerGridPage::IdRole:
         return item.id;
     case FilerGridPage::VideoRole:
