@@ -36,6 +36,14 @@ public:
     std::size_t undoCount() const { return m_done; }
     std::size_t redoCount() const { return m_steps.size() - m_done; }
     int limit() const { return m_limit; }
+
+    // A point to come back to: the step applied last, counted over the whole
+    // session so that steps forgotten beyond the limit do not shift it.
+    quint64 mark() const;
+    // Undoes the steps applied after `mark` and forgets them, so that no redo
+    // brings back what a cancelled sub-editor tried; steps undone before the
+    // mark stay redoable.
+    void rollBackTo(quint64 mark);
     // Bytes held by the kept steps and the state (strokes, texts, names).
     std::size_t byteSize() const;
 
@@ -47,6 +55,9 @@ private:
     int m_limit;
     EditState m_state;
     std::deque<std::unique_ptr<Operation>> m_steps;
+    // The session-wide number of each kept step, beside it.
+    std::deque<quint64> m_serials;
+    quint64 m_lastSerial = 0;
     std::size_t m_done = 0;
 };
 

@@ -211,6 +211,52 @@ TEST(EditHistoryTest, ANewStepAfterUndoDropsWhatCouldBeRedone)
     EXPECT_EQ(history.redoCount(), 1u);
 }
 
+TEST(EditHistoryTest, RollingBackToAMarkTakesTheLaterStepsAwayForGood)
+{
+    struct Case
+    {
+        const char* name;
+        int limit;
+        int before;  // steps made before the mark
+        int after;   // steps made after it
+        int undone;  // then undone, maybe reaching below the mark
+    };
+    const Case cases[] = {
+        {"steps after the mark", 1000, 2, 3, 0},
+        {"some of them already undone", 1000, 2, 3, 2},
+        {"undone below the mark: those stay redoable", 1000, 3, 2, 3},
+        {"the limit forgot a step made before the mark", 4, 3, 2, 0},
+        {"nothing tried", 1000, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHistory history(c.limit);
+        for (int i = 0; i < c.before; ++i)
+            history.push(std::make_unique<AddStroke>(penStroke(i * 10)));
+        const quint64 mark = history.mark();
+        for (int i = 0; i < c.after; ++i)
+            history.push(std::make_unique<AddStroke>(penStroke(500 + i * 10)));
+        for (int i = 0; i < c.undone; ++i)
+            history.undo();
+
+        history.rollBackTo(mark);
+
+        const int below = std::max(0, c.undone - c.after);
+        const int forgotten = std::max(0, c.before + c.after - c.limit);
+        EditHistory expected;
+        for (int i = 0; i < c.before; ++i)
+            expected.push(std::make_unique<AddStroke>(penStroke(i * 10)));
+        for (int i = 0; i < below; ++i)
+            expected.undo();
+        EXPECT_TRUE(history.state() == expected.state());
+        EXPECT_EQ(history.undoCount(), std::size_t(c.before - forgotten - below));
+        EXPECT_EQ(history.redoCount(), std::size_t(below));
+        for (int i = 0; i < below; ++i)
+            history.redo();
+        EXPECT_EQ(history.state().strokes.size(), c.before);
+    }
+}
+
 TEST(EditHistoryTest, BeyondTheLimitTheOldestStepsCanNoLongerBeUndone)
 {
     EditHistory history(3);
