@@ -16,7 +16,7 @@ platform            platform        |
 engine              engine          | platform norvo
 plugins             plug-ins        | norvo
 norvo_ui            kit             | platform
-norvo_media         media           | platform engine norvo
+norvo_media         media           | norvo_ui platform engine norvo
 norvo_media_library media library   | norvo_media platform engine norvo
 norvo_ffmpeg        ffmpeg          | norvo_media platform engine norvo
 norvo_trash         trash           | norvo_ui platform

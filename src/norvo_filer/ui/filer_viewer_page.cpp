@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QCoroFuture>
@@ -22,10 +24,15 @@
 #include "norvo_filer/ui/private/still_shown.h"
 #include "norvo_filer/ui/private/zoom_view.h"
 #include "norvo_filer/ui/share_filer_item.h"
+#include "norvo_media/services/camera_media_io.h"
 #include "norvo_media/services/image_clipboard.h"
+#include "norvo_media/ui/edit_error_text.h"
+#include "norvo_media/ui/edited_work_file.h"
+#include "norvo_media/ui/media_editors.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
 #include "norvo_ui/bars/notification_bar.h"
 #include "norvo_ui/controls/elided_label.h"
+#include "norvo_ui/controls/norvo_busy_dot.h"
 #include "norvo_ui/dialogs/modal_route.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/icon_font.h"
@@ -46,6 +53,10 @@ constexpr int kThumbnailSize = 1600;
 // 200 MB of memory.
 constexpr int kMaxPictureSide = 8192;
 constexpr double kDoubleTapScale = 3;
+constexpr int kButtonIcon = 18;
+// Between the Edit button's icon and its label, where the spinner stands in
+// for the icon.
+constexpr int kIconGap = 8;
 
 /** @brief The full picture of a photo, whole inside its area. */
 class FullPicture : public QWidget
@@ -155,6 +166,14 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
                        "QToolButton:hover { background: rgba(255, 255, 255, 20); }"
                        "QToolButton:pressed { background: rgba(255, 255, 255, 31); }"));
     const bool video = m_item.kind == CameraKind::video;
+    // Editing is offered only when the app has editors to open.
+    const bool editable = MediaEditors::instance() != nullptr;
+    if (editable) {
+        m_bar->addBarAction(BarAction{QStringLiteral("edit"), tr("Edit"), [this] { edit(); }});
+        for (auto* button : m_bar->findChildren<QToolButton*>())
+            if (button->toolTip() == tr("Edit"))
+                m_editAction = button;
+    }
     if (!video)
         m_bar->addBarAction(
             BarAction{QStringLiteral("content_copy"), tr("Copy"), [this] { copy(); }});
@@ -212,6 +231,7 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
     connect(m_shareButton, &QPushButton::clicked, this, [this] { share(); });
     if (ThemeController* theme = ThemeController::active()) {
         connect(theme, &ThemeController::changed, this, [this] {
+            restyleEdit();
             m_shareButton->setStyleSheet(tonalButtonStyle());
             m_shareButton->setIcon(
                 IconFont::icon(QStringLiteral("share"),
@@ -219,10 +239,28 @@ FilerViewerPage::FilerViewerPage(LibraryItem item, PhotoFiler& filer, QWidget* p
         });
     }
 
-    // Edit will stand before Share in this row, the two sharing the width.
+    // Edit stands before Share in this row, the two sharing the width.
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 8, 16, 16);
     buttons->setSpacing(8);
+    if (editable) {
+        m_editButton = new QPushButton(tr("Edit"), this);
+        m_editButton->setObjectName(QStringLiteral("viewerEdit"));
+        m_editButton->setProperty("norvoButton", QStringLiteral("filled"));
+        m_editButton->setCursor(Qt::PointingHandCursor);
+        m_editButton->setIconSize(QSize(kButtonIcon, kButtonIcon));
+        // The theme's disabled look is made for light pages: in the light
+        // theme it left the busy button dark on the black page, the spinner
+        // all but lost in it.
+        m_editButton->setStyleSheet(QStringLiteral(
+            "QPushButton:disabled { background-color: rgba(255, 255, 255, 31); "
+            "color: rgba(255, 255, 255, 150); }"));
+        m_editSpinner = new NorvoBusyDot(m_editButton);
+        m_editSpinner->hide();
+        restyleEdit();
+        connect(m_editButton, &QPushButton::clicked, this, [this] { edit(); });
+        buttons->addWidget(m_editButton, 1);
+    }
     buttons->addWidget(m_shareButton, 1);
 
     auto* column = new QVBoxLayout(this);
@@ -307,17 +345,100 @@ void FilerViewerPage::doubleTapped()
                                    -(kDoubleTapScale - 1) * at.y()));
 }
 
-QCoro::Task<void> FilerViewerPage::copy()
+void FilerViewerPage::restyleEdit()
+{
+    if (!m_editButton)
+        return;
+    // While busy the spinner stands where the icon was.
+    m_editButton->setIcon(m_busy ? QIcon()
+                                 : IconFont::icon(QStringLiteral("edit"),
+                                                  ThemeController::current().scheme.onPrimary,
+                                                  kButtonIcon));
+}
+
+void FilerViewerPage::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (m_editAction)
+        m_editAction->setEnabled(!busy);
+    if (!m_editButton)
+        return;
+    m_editButton->setEnabled(!busy);
+    restyleEdit();
+    m_editSpinner->setVisible(busy);
+    QResizeEvent resized(size(), size());
+    resizeEvent(&resized);
+}
+
+void FilerViewerPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_editSpinner || !m_editSpinner->isVisible())
+        return;
+    // The icon and label are centred together; the spinner takes the icon's place.
+    const int label = m_editButton->fontMetrics().horizontalAdvance(m_editButton->text());
+    const int group = NorvoBusyDot::kSize + kIconGap + label;
+    m_editSpinner->move((m_editButton->width() - group) / 2,
+                        (m_editButton->height() - NorvoBusyDot::kSize) / 2);
+}
+
+QCoro::Task<std::optional<QString>> FilerViewerPage::fileOrSay(QString whenNone)
 {
     QPointer<FilerViewerPage> self(this);
     QCoro::Task<std::optional<QString>> finding = file();
     const std::optional<QString> path = co_await std::move(finding);
     if (!stillShown(self))
+        co_return std::nullopt;
+    if (!path)
+        NotificationBar::show(this, whenNone);
+    co_return path;
+}
+
+QCoro::Task<void> FilerViewerPage::edit()
+{
+    if (m_busy || !MediaEditors::instance())
         co_return;
-    if (!path) {
-        NotificationBar::show(this, tr("Could not open it to copy."));
+    QPointer<FilerViewerPage> self(this);
+    QCoro::Task<std::optional<QString>> finding = fileOrSay(tr("Could not open it to edit."));
+    const std::optional<QString> path = co_await std::move(finding);
+    if (!path || !self)
         co_return;
+    setBusy(true);
+    const bool video = m_item.kind == CameraKind::video;
+    // The filer is a service that outlives this page; the page may be gone
+    // by the time the saving is done.
+    PhotoFiler* filer = &m_filer;
+    QString failure;
+    try {
+        QCoro::Task<std::optional<QString>> editing = editedWorkFile(this, *path, video);
+        const std::optional<QString> result = co_await std::move(editing);
+        if (!result || !stillShown(self)) {
+            if (self)
+                setBusy(false);
+            co_return;
+        }
+        QCoro::Task<QString> saving = saveToGallery(*result, video);
+        co_await std::move(saving);
+        QCoro::Task<void> refreshing = filer->refresh();
+        co_await std::move(refreshing);
+        if (stillShown(self))
+            NotificationBar::show(this, tr("Saved as a new copy. The original is as it was."));
+    } catch (const std::exception& e) {
+        failure = editErrorText(e);
     }
+    if (!failure.isEmpty() && stillShown(self))
+        NotificationBar::show(this, tr("Could not save the edit: ") + failure);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<void> FilerViewerPage::copy()
+{
+    QPointer<FilerViewerPage> self(this);
+    QCoro::Task<std::optional<QString>> finding = fileOrSay(tr("Could not open it to copy."));
+    const std::optional<QString> path = co_await std::move(finding);
+    if (!path || !self)
+        co_return;
     QCoro::Task<FileBytes> reading = offThread([file = *path] { return readBytes(file); });
     const FileBytes read = co_await std::move(reading);
     if (!stillShown(self))

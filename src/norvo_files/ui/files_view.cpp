@@ -17,6 +17,7 @@
 #include "norvo_files/services/files_settings.h"
 #include "norvo_files/services/folder_sizing.h"
 #include "norvo_files/ui/file_actions.h"
+#include "norvo_files/ui/file_media_edits.h"
 #include "norvo_files/ui/file_search.h"
 #include "norvo_files/ui/files_drops.h"
 #include "norvo_files/ui/files_model.h"
@@ -78,6 +79,7 @@ FilesView::FilesView(bool showTree, QWidget* parent)
     : QWidget(parent), m_sizing(new FolderSizing(this)), m_model(new FilesModel(*m_sizing, this))
 {
     m_actions = new FileActions(*this);
+    m_mediaEdits = new FileMediaEdits(*this);
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(FileSearch::kDebounceMs);
@@ -85,6 +87,7 @@ FilesView::FilesView(bool showTree, QWidget* parent)
     m_searchTimer->setTimerType(Qt::PreciseTimer);
     connect(m_searchTimer, &QTimer::timeout, this, [this] { detach(search(FileSearch::needleOf(m_query)), "files search"); });
     connect(m_actions, &FileActions::changed, this, [this] { refreshChrome(); });
+    connect(m_mediaEdits, &FileMediaEdits::changed, this, [this] { refreshChrome(); });
     setObjectName(QStringLiteral("filesView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -609,6 +612,28 @@ QCoro::Task<void> FilesView::reveal(QString path)
     m_main->tree()->setSelected(m_folder);
     m_main->tree()->rebuild();
     m_main->tree()->bringIntoView(m_folder);
+}
+
+QCoro::Task<void> FilesView::showFile(QString path)
+{
+    QPointer<FilesView> self(this);
+    const QString folder = TrashPaths::parentOf(path);
+    if (folder != m_folder || m_foundShown) {
+        QCoro::Task<void> opening = open(folder);
+        co_await std::move(opening);
+        if (!self)
+            co_return;
+    }
+    const QList<FileRow>& rows = m_model->rows();
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).path() != path)
+            continue;
+        m_model->setTicked({path});
+        const QModelIndex index = m_model->index(row);
+        m_list->setCurrentIndex(index);
+        m_list->scrollTo(index);
+        break;
+    }
 }
 
 void FilesView::goUp()

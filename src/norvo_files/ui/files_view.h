@@ -28,6 +28,7 @@ namespace norvo {
 
 class AccessPage;
 class FileActions;
+class FileMediaEdits;
 class FilesHeader;
 class FilesKeys;
 class FilesModel;
@@ -76,6 +77,8 @@ public:
     FolderTreeState& treeState() { return m_treeState; }
     FolderSizing& sizing() const { return *m_sizing; }
     FileActions& actions() const { return *m_actions; }
+    // "Edit video" and "Edit photo".
+    FileMediaEdits& mediaEdits() const { return *m_mediaEdits; }
     // The ticked rows among those on screen (search results when shown), in row order.
     QList<FileRow> selection() const;
     // Search results are on screen instead of the folder's rows.
@@ -92,6 +95,9 @@ public:
     QCoro::Task<void> open(QString path);
     QCoro::Task<void> reload();
     QCoro::Task<void> reveal(QString path);
+    // Opens the file's folder when another is open and makes the file the
+    // only ticked row, scrolled into view.
+    QCoro::Task<void> showFile(QString path);
     void setSort(SortBy key);
     void goUp();
     // The folders visited in this view, walked by the mouse's side buttons and Alt+Left/Right.
@@ -164,6 +170,7 @@ private:
     FolderSizing* m_sizing;
     FilesModel* m_model;
     FileActions* m_actions = nullptr;
+    FileMediaEdits* m_mediaEdits = nullptr;
     FilesKeys* m_keys = nullptr;
     FolderHistory m_history;
     // A folder opened by back or forward is no new visit.

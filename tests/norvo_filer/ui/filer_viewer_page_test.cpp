@@ -1,6 +1,8 @@
 #include "norvo_filer/ui/filer_viewer_page.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -16,7 +18,10 @@
 #include "filer_fixture.h"
 #include "norvo_filer/ui/filer_thumbnail.h"
 #include "norvo_filer/ui/filer_video.h"
+#include "norvo_media/services/camera_media_io.h"
+#include "norvo_media/ui/media_editors.h"
 #include "norvo_ui/bars/norvo_app_bar.h"
+#include "norvo_ui/controls/norvo_busy_dot.h"
 #include "norvo_ui/navigation/navigator.h"
 #include "norvo_ui/theme/theme_controller.h"
 #include "support/plain_user.h"
@@ -479,6 +484,253 @@ TEST_F(FilerViewerPageTest, NoMessageOnceThePageIsClosed)
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
     // The library outlives its answers.
     ASSERT_TRUE(test::waitUntil([&] { return gated.answered == 1; }, 10s));
+}
+
+/**
+ * @brief Editors whose answer the test decides: a new file, the source
+ * itself, none or a failure; an answer may be held until released.
+ */
+class ScriptedEditors : public MediaEditors
+{
+public:
+    std::function<std::optional<QString>(QString path)> video;
+    std::function<std::optional<QByteArray>(QByteArray bytes)> photo;
+    QStringList opened;
+    QList<QByteArray> photosGiven;
+
+    void hold()
+    {
+        m_gate = std::make_shared<QPromise<void>>();
+        m_gate->start();
+    }
+    void release()
+    {
+        if (auto gate = std::exchange(m_gate, nullptr))
+            gate->finish();
+    }
+
+    QCoro::Task<std::optional<QString>> editVideo(QWidget*, QString path) override
+    {
+        opened << path;
+        QCoro::Task<void> waiting = gate();
+        co_await std::move(waiting);
+        co_return video(path);
+    }
+
+    QCoro::Task<std::optional<QByteArray>> editPhoto(QWidget*, QByteArray bytes) override
+    {
+        opened << QStringLiteral("photo");
+        photosGiven << bytes;
+        QCoro::Task<void> waiting = gate();
+        co_await std::move(waiting);
+        co_return photo(bytes);
+    }
+
+private:
+    QCoro::Task<void> gate()
+    {
+        if (auto gate = m_gate) {
+            QFuture<void> opened = gate->future();
+            co_await opened;
+        }
+    }
+
+    std::shared_ptr<QPromise<void>> m_gate;
+};
+
+class FilerViewerEditTest : public FilerViewerPageTest
+{
+protected:
+    void SetUp() override
+    {
+        FilerViewerPageTest::SetUp();
+        MediaEditors::install(&editors);
+        test::runSync(filer.refresh());
+    }
+
+    void TearDown() override
+    {
+        editors.release();
+        FilerViewerPageTest::TearDown();
+        MediaEditors::install(nullptr);
+    }
+
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The files of the library's Camera folder, where saved edits go.
+    QStringList saved() const
+    {
+        return QDir(dir.path(QStringLiteral("Camera"))).entryList(QDir::Files);
+    }
+
+    static QByteArray redJpeg()
+    {
+        QImage red(64, 48, QImage::Format_RGB32);
+        red.fill(QColor(200, 20, 20));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "JPG");
+        return bytes;
+    }
+
+    // Presses Edit and waits for the editor to be asked and the edit to end.
+    void runEdit(FilerViewerPage* page)
+    {
+        const qsizetype before = editors.opened.size();
+        QTest::mouseClick(page->editButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return editors.opened.size() > before && !page->isBusy(); }, 10s));
+    }
+
+    static QString savedMessage() { return QStringLiteral("Saved as a new copy. The original is as it was."); }
+
+    ScriptedEditors editors;
+};
+
+TEST_F(FilerViewerEditTest, EditStandsFirstOnTheBarAndBeforeShareOnlyWhenEditorsAreInstalled)
+{
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->editButton(), nullptr);
+    EXPECT_EQ(page->editButton()->text(), QStringLiteral("Edit"));
+    EXPECT_LT(page->editButton()->geometry().right(), page->shareButton()->geometry().left());
+    EXPECT_EQ(page->editButton()->width(), page->shareButton()->width());
+    EXPECT_EQ(page->appBar()->barActionLabels().value(0), QStringLiteral("Edit"));
+    navigator.pop();
+
+    MediaEditors::install(nullptr);
+    page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->editButton(), nullptr);
+    EXPECT_FALSE(page->appBar()->barActionLabels().contains(QStringLiteral("Edit")));
+    EXPECT_EQ(barButton(page, QStringLiteral("Edit")), nullptr);
+}
+
+TEST_F(FilerViewerEditTest, APhotoEditIsKeptAsANewCopyAndTheOriginalStaysAsItWas)
+{
+    const QString source = dir.path(QStringLiteral("photo.jpg"));
+    const QByteArray original = read(source);
+    const QByteArray edited = redJpeg();
+    editors.photo = [&](QByteArray) { return edited; };
+    const qsizetype before = filer.items().size();
+
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    runEdit(page);
+
+    EXPECT_EQ(test::waitForMessage(), savedMessage());
+    // The editor was given the photo's own bytes.
+    ASSERT_EQ(editors.photosGiven.size(), 1);
+    EXPECT_EQ(editors.photosGiven.front(), original);
+    // One new photo, named as the library names camera photos, holding the
+    // editor's bytes; the filer lists it from its own refresh.
+    const QStringList files = saved();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^IMG_\\d{8}_\\d{6}\\.jpg$")).match(files.front()).hasMatch())
+        << files.front().toStdString();
+    EXPECT_EQ(read(dir.path(QStringLiteral("Camera/")) + files.front()), edited);
+    EXPECT_EQ(filer.items().size(), before + 1);
+    EXPECT_EQ(read(source), original);
+    EXPECT_TRUE(page->editButton()->isEnabled());
+}
+
+TEST_F(FilerViewerEditTest, AVideoEditSavesTheNewVideoAndNothingNewSavesNothing)
+{
+    const QString source = dir.path(QStringLiteral("clip.mp4"));
+    const QByteArray original = read(source);
+    dir.folder(QStringLiteral("work"));
+    const QString made = test::makeClip(dir.path(QStringLiteral("work/edited-1.mp4")), 160, 120, 1.0);
+    const struct
+    {
+        const char* name;
+        std::function<std::optional<QString>(QString)> answer;
+        int savedAfter;
+        QString message;
+    } cases[] = {
+        {"left the editor", [](QString) { return std::nullopt; }, 0, QString()},
+        {"nothing changed", [](QString path) { return path; }, 0, QString()},
+        {"a new video", [&](QString) { return made; }, 1, savedMessage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationBar::dismissCurrent();
+        editors.video = c.answer;
+        FilerViewerPage* page = open(itemOf(QStringLiteral("clip.mp4")));
+        ASSERT_NE(page, nullptr);
+        runEdit(page);
+        EXPECT_EQ(editors.opened.last(), QFileInfo(source).absoluteFilePath());
+        if (c.message.isEmpty()) {
+            ASSERT_TRUE(test::waitUntilQuiet());
+            EXPECT_TRUE(NotificationBar::lastMessage().isEmpty());
+        } else {
+            EXPECT_EQ(test::waitForMessage(), c.message);
+        }
+        EXPECT_EQ(saved().size(), c.savedAfter);
+        EXPECT_FALSE(page->editButton()->findChild<NorvoBusyDot*>()->isVisible());
+        navigator.pop();
+    }
+    EXPECT_EQ(saved(), QStringList{QStringLiteral("edited-1.mp4")});
+    EXPECT_EQ(read(source), original);
+}
+
+TEST_F(FilerViewerEditTest, WhileTheEditorIsOpenEditSpinsAndASecondPressDoesNothing)
+{
+    editors.photo = [](QByteArray) { return std::nullopt; };
+    editors.hold();
+    FilerViewerPage* page = open(itemOf(QStringLiteral("photo.jpg")));
+    ASSERT_NE(page, nullptr);
+    QToolButton* barEdit = barButton(page, QStringLiteral("Edit"));
+    ASSERT_NE(barEdit, nullptr);
+
+    QTest::mouseClick(page->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return editors.opened.size() == 1; }));
+    ASSERT_TRUE(page->isBusy());
+    auto* spinner = page->editButton()->findChild<NorvoBusyDot*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(page->editButton()->icon().isNull());
+    EXPECT_FALSE(page->editButton()->isEnabled());
+    EXPECT_FALSE(barEdit->isEnabled());
+    test::runSync(page->edit());
+    EXPECT_EQ(editors.opened.size(), 1);
+
+    // Leaving the editor without a result: no message, and Edit is back.
+    editors.release();
+    ASSERT_TRUE(test::waitUntil([&] { return !page->isBusy(); }));
+    ASSERT_TRUE(test::waitUntilQuiet());
+    EXPECT_TRUE(NotificationBar::lastMessage().isEmpty());
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_FALSE(page->editButton()->icon().isNull());
+    EXPECT_TRUE(page->editButton()->isEnabled());
+    EXPECT_TRUE(barEdit->isEnabled());
+    EXPECT_TRUE(saved().isEmpty());
+}
+
+TEST_F(FilerViewerEditTest, FailuresAreToldInTheMessageBar)
+{
+    FilerViewerPage* page = open(gone);
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->editButton(), Qt::LeftButton);
+    EXPECT_EQ(test::waitForMessage(), QStringLiteral("Could not open it to edit."));
+    EXPECT_TRUE(editors.opened.isEmpty());
+    navigator.pop();
+    NotificationBar::dismissCurrent();
+
+    editors.video = [](QString) -> std::optional<QString> {
+        throw CameraMediaException(QStringLiteral("Could not make the video."));
+    };
+    page = open(itemOf(QStringLiteral("clip.mp4")));
+    ASSERT_NE(page, nullptr);
+    runEdit(page);
+    EXPECT_EQ(test::waitForMessage(),
+              QStringLiteral("Could not save the edit: Could not make the video."));
+    EXPECT_TRUE(page->editButton()->isEnabled());
+    EXPECT_TRUE(saved().isEmpty());
 }
 
 } // namespace

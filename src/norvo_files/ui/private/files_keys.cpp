@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "norvo_files/ui/file_actions.h"
+#include "norvo_files/ui/file_media_edits.h"
 #include "norvo_files/ui/files_clipboard.h"
 #include "norvo_files/ui/files_go_to.h"
 #include "norvo_files/ui/files_model.h"
@@ -32,7 +33,7 @@ namespace norvo {
 
 namespace {
 
-enum class RowAction { open, rename, copyTo, moveTo, share, info, remove };
+enum class RowAction { open, edit, rename, copyTo, moveTo, share, info, remove };
 
 QString items(qsizetype n)
 {
@@ -245,6 +246,11 @@ void FilesKeys::showMenu(int row, QPoint globalAt)
                                          target.entry.isFolder() ? QStringLiteral("folder_open")
                                                                  : QStringLiteral("open_in_new"),
                                          QStringLiteral("Open"), ink));
+        if (const auto editable = target.entry.isFolder()
+                                      ? std::nullopt
+                                      : FileMediaEdits::editableAs(target.entry.name))
+            rows.push_back(norvoIconMenuItem(int(RowAction::edit), QStringLiteral("edit"),
+                                             FileMediaEdits::labelOf(*editable), ink));
         rows.push_back(norvoIconMenuItem(int(RowAction::rename),
                                          QStringLiteral("drive_file_rename_outline"),
                                          QStringLiteral("Rename"), ink));
@@ -270,6 +276,9 @@ void FilesKeys::showMenu(int row, QPoint globalAt)
                 co_await view->open(target.path());
             else
                 co_await actions.openFile(target);
+            break;
+        case RowAction::edit:
+            co_await view->mediaEdits().edit(target);
             break;
         case RowAction::rename:
             co_await actions.rename(target);

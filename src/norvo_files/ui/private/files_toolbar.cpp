@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "norvo_files/ui/file_actions.h"
+#include "norvo_files/ui/file_media_edits.h"
 #include "norvo_files/ui/files_model.h"
 #include "norvo_files/ui/files_view.h"
 #include "norvo_ui/controls/always_scrollbar.h"
@@ -40,6 +41,7 @@ FilesToolbar::FilesToolbar(FilesView& view, QWidget* parent) : QScrollArea(paren
         {&m_copyTo, "copy_all", "Copy to", "Copy the ticked items to another folder"},
         {&m_moveTo, "drive_file_move", "Move to", "Move the ticked items to another folder"},
         {&m_share, "share", "Share", "Share the ticked files"},
+        {&m_edit, "edit", "Edit photo", "Edit the ticked file into a new one beside it"},
         {&m_rename, "drive_file_rename_outline", "Rename", "Rename the ticked item"},
         {&m_delete, "delete", "Delete", "Delete (to the Trash for a week)"},
         {&m_refresh, "refresh", "Refresh", "Read this folder again"},
@@ -70,6 +72,10 @@ FilesToolbar::FilesToolbar(FilesView& view, QWidget* parent) : QScrollArea(paren
     run(m_copyTo, [actions] { return actions->copyOrMove(false); });
     run(m_moveTo, [actions] { return actions->copyOrMove(true); });
     run(m_share, [actions] { return actions->share(); });
+    run(m_edit, [shown] {
+        const QList<FileRow> ticked = shown->selection();
+        return shown->mediaEdits().edit(ticked.value(0));
+    });
     run(m_rename, [actions] { return actions->rename(); });
     run(m_delete, [actions] { return actions->deleteTicked(); });
 }
@@ -97,6 +103,15 @@ void FilesToolbar::refresh()
     m_copyTo->setEnabled(n > 0 && idle);
     m_moveTo->setEnabled(n > 0 && idle);
     m_share->setEnabled(n > 0);
+    const QList<FileRow> ticked = n == 1 ? m_view.selection() : QList<FileRow>();
+    const std::optional<FileMediaEdits::Kind> editable =
+        ticked.size() == 1 && !ticked.front().entry.isFolder()
+            ? FileMediaEdits::editableAs(ticked.front().entry.name)
+            : std::nullopt;
+    m_edit->setVisible(editable.has_value());
+    if (editable)
+        m_edit->setText(FileMediaEdits::labelOf(*editable));
+    m_edit->setEnabled(editable && idle && !m_view.mediaEdits().busy());
     m_rename->setEnabled(n == 1 && idle);
     m_delete->setEnabled(n > 0 && idle);
     m_refresh->setEnabled(true);

@@ -31,6 +31,8 @@ private:
     NorvoToolButton* m_copyTo;
     NorvoToolButton* m_moveTo;
     NorvoToolButton* m_share;
+    // "Edit video" or "Edit photo", shown while one such file is ticked.
+    NorvoToolButton* m_edit;
     NorvoToolButton* m_rename;
     NorvoToolButton* m_delete;
     NorvoToolButton* m_refresh;
