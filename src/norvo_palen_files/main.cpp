@@ -14,8 +14,10 @@
 #include "engine/engine.h"
 #include "engine/engine_view.h"
 #include "norvo_files/services/file_browser.h"
+#include "norvo_media/ui/media_editors.h"
 #include "norvo_media_library/desktop_media_library.h"
 #include "norvo_media_library/phone_media_library.h"
+#include "norvo_palen_files/app_editors.h"
 #include "norvo_palen_files/app_scroll_behavior.h"
 #include "norvo_palen_files/norvo_palen_files_app.h"
 #include "norvo_palen_files/recycle_bin_library_trash.h"
@@ -78,6 +80,10 @@ void main(Engine& engine)
     if (auto* desktop = qobject_cast<DesktopMediaLibrary*>(&MediaLibrary::instance()))
         desktop->setTrash(std::make_shared<RecycleBinLibraryTrash>(RecycleBin::instance()));
     startup::mark("media library installed");
+    // The viewer's Edit and the Files tab's "Edit video" and "Edit photo"
+    // open these; the editors live as long as the process.
+    static AppEditors editors;
+    MediaEditors::install(&editors);
     if (qEnvironmentVariableIntValue("NORVO_LOG_ENTRY_ARGUMENTS") == 1) {
         // A diagnostic hook: the app itself takes no command-line options.
         const QJsonArray args = QJsonArray::fromStringList(engine.arguments());
