@@ -89,8 +89,10 @@ QCoro::Task<QString> renderVideo(QString path, std::chrono::microseconds end, bo
                                  std::optional<QString> song, double songVolume,
                                  std::chrono::microseconds start, VideoControlPtr control = {});
 // `chain`: a video filter chain such as "hflip,transpose=1", without the
-// closing pixel format. The sound is copied unchanged.
-QCoro::Task<QString> filterVideo(QString path, QString chain, VideoControlPtr control = {});
+// closing pixel format. The sound is copied unchanged. `length`, when the
+// caller knows the source's, turns FFmpeg's time reports into a done fraction.
+QCoro::Task<QString> filterVideo(QString path, QString chain, VideoControlPtr control = {},
+                                 std::chrono::microseconds length = {});
 
 // Burns the caption lines (times from the beginning of the source the editor
 // opened) into `path`, the video that begins at `start` of that source.

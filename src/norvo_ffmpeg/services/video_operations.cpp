@@ -191,7 +191,8 @@ QCoro::Task<QString> renderVideo(QString path, microseconds end, bool keepSound,
     throw CameraMediaException(QStringLiteral("Could not make the video."));
 }
 
-QCoro::Task<QString> filterVideo(QString path, QString chain, VideoControlPtr control)
+QCoro::Task<QString> filterVideo(QString path, QString chain, VideoControlPtr control,
+                                 microseconds length)
 {
     QString last;
     for (const QStringList& encoder : detail::reencodeOptions()) {
@@ -199,8 +200,8 @@ QCoro::Task<QString> filterVideo(QString path, QString chain, VideoControlPtr co
         QString log;
         QCoro::Task<bool> running = detail::runLogged(
             QStringLiteral("filter video"),
-            detail::filterArguments(detail::absolute(path), chain, encoder, out), log, {},
-            control.get());
+            detail::filterArguments(detail::absolute(path), chain, encoder, out), log,
+            shareOf(control, length), control.get());
         if (co_await std::move(running)) {
             QCoro::Task<QString> readying = whatsappReady(out);
             co_return co_await std::move(readying);

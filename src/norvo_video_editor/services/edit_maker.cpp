@@ -32,7 +32,7 @@ QCoro::Task<QString> makeEditedVideo(QString path, VideoEdit edit, qint64 length
     const QString chain = shapeChain(edit.shape);
     if (!chain.isEmpty()) {
         step(EditStep::filter);
-        QCoro::Task<QString> filtering = filterVideo(current, chain, control);
+        QCoro::Task<QString> filtering = filterVideo(current, chain, control, std::chrono::milliseconds(lengthMs));
         filtered = co_await std::move(filtering);
         current = *filtered;
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include <QFileInfo>
@@ -212,6 +213,20 @@ TEST_F(VideoOperationsTest, FilterReencodesThroughTheChainAndCopiesTheSound)
     ASSERT_NE(info.firstVideo(), nullptr);
     EXPECT_EQ(QSize(info.firstVideo()->width, info.firstVideo()->height), QSize(90, 160));
     EXPECT_TRUE(test::hasStream(info, QStringLiteral("audio")));
+}
+
+TEST_F(VideoOperationsTest, AFilterGivenTheLengthReportsHowMuchIsDone)
+{
+    QList<double> done;
+    auto control = std::make_shared<VideoControl>(
+        [&done](const VideoProgress& progress) { done << progress.done; });
+    const QString source = test::Clips::get().withSound;
+    const std::chrono::milliseconds length(test::probed(source).durationMs().value_or(2000));
+    test::runSync(filterVideo(source, QStringLiteral("hflip"), control, length), 60s);
+    ASSERT_FALSE(done.isEmpty());
+    EXPECT_TRUE(std::is_sorted(done.cbegin(), done.cend()));
+    EXPECT_GT(done.last(), 0.9);
+    EXPECT_LE(done.last(), 1.0);
 }
 
 TEST_F(VideoOperationsTest, AFailedFilterNamesFfmpegsReason)
