@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QUrl>
 
@@ -65,6 +67,12 @@ QFuture<void> PlayerCore::startOpening(const QString& path)
     m_ready = false;
     m_completed = false;
     m_error.clear();
+    // Without a sound device (no sound server answering, a headless box) a
+    // video's audio sink can fail the whole file now and then with
+    // "Internal data stream error": the picture is then shown without sound.
+    // A song needs its output: without one it cannot play at all.
+    const bool silentVideo = m_player.videoSink() && QMediaDevices::audioOutputs().isEmpty();
+    m_player.setAudioOutput(silentVideo ? nullptr : &m_audio);
     m_opening.emplace();
     m_opening->start();
     QFuture<void> future = m_opening->future();
