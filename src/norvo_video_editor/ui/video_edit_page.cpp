@@ -55,6 +55,23 @@ constexpr double kPanelShare = 0.45;
 constexpr double kPictureSide = 1920;
 constexpr int kBarSteps = 1000;
 
+std::shared_ptr<VideoPlayer> makeVideoPlayer()
+{
+    VideoPlayerFactory* videos = ServiceRegistry::instance().get<VideoPlayerFactory>();
+    return videos ? std::shared_ptr<VideoPlayer>(videos->create()) : nullptr;
+}
+
+std::optional<QCoro::Task<bool>> startLoading(VideoPlayer* player, const QString& path)
+{
+    if (!player)
+        return std::nullopt;
+    QCoro::Task<bool> opening = player->open(path);
+    // Paused rather than stopped, so that the first frame is decoded while
+    // the file loads.
+    player->pause();
+    return opening;
+}
+
 QString messageOf(const std::exception& error)
 {
     if (const auto* media = dynamic_cast<const CameraMediaException*>(&error))
@@ -110,7 +127,8 @@ QCoro::Task<std::optional<QString>> editVideo(QWidget* context, QString path)
 }
 
 VideoEditPage::VideoEditPage(QString path, QWidget* parent)
-    : QWidget(parent), m_path(std::move(path)), m_job(std::make_unique<VideoJob>()),
+    : QWidget(parent), m_path(std::move(path)), m_player(makeVideoPlayer()),
+      m_loading(startLoading(m_player.get(), m_path)), m_job(std::make_unique<VideoJob>()),
       m_bar(new NorvoAppBar(QStringLiteral("Edit video"), this)),
       m_done(new NorvoBarConfirm(QStringLiteral("Done"))), m_spinner(new NorvoBusyDot(this)),
       m_failure(new QLabel(this))
@@ -131,9 +149,6 @@ VideoEditPage::VideoEditPage(QString path, QWidget* parent)
     column->addWidget(m_bar);
     column->addWidget(m_spinner, 1, Qt::AlignCenter);
     column->addWidget(m_failure, 1);
-
-    if (VideoPlayerFactory* videos = ServiceRegistry::instance().get<VideoPlayerFactory>())
-        m_player = std::shared_ptr<VideoPlayer>(videos->create());
 
     connect(m_job.get(), &VideoJob::progressed, this, [this](const QString& status, double done) {
         if (done > 0 && m_progress->maximum() == 0)
@@ -177,12 +192,11 @@ QCoro::Task<void> VideoEditPage::_open()
     QCoro::Task<std::optional<QJsonObject>> drafting = MediaDrafts::instance().load(m_path);
     std::optional<QJsonObject> draft;
     try {
-        if (!player)
+        if (!player || !m_loading)
             throw std::runtime_error("there is no video player");
-        QCoro::Task<bool> opening = player->open(m_path);
-        // Paused rather than stopped, so that the first frame is decoded
-        // while the file loads.
-        player->pause();
+        // Awaited from this frame, not from the page, which may go meanwhile.
+        QCoro::Task<bool> opening = std::move(*m_loading);
+        m_loading.reset();
         const bool ready = co_await std::move(opening);
         draft = co_await std::move(drafting);
         if (!self)

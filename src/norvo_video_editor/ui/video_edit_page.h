@@ -112,6 +112,9 @@ private:
 
     QString m_path;
     std::shared_ptr<VideoPlayer> m_player;
+    // The file starts loading before the page builds its bar, so that the
+    // decoder is at work meanwhile; _open takes it over.
+    std::optional<QCoro::Task<bool>> m_loading;
     std::unique_ptr<AudioPlayer> m_songPlayer;
     std::optional<QString> m_songOpened;
     int m_listener = -1;

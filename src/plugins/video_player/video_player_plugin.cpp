@@ -10,6 +10,7 @@
 
 #include <norvo/services/video_player.h>
 
+#include "frame_picture.h"
 #include "qt_media_player.h"
 
 namespace norvo::plugins {
@@ -44,9 +45,9 @@ public:
     QImage currentFrame() const override
     {
         // Converting costs a copy of the picture; only frames somebody asks
-        // for are converted.
+        // for are converted, into the previous picture's memory when free.
         if (m_imageStale) {
-            m_image = m_frame.isValid() ? m_frame.toImage() : QImage();
+            m_image = framePicture(m_frame, std::move(m_image));
             m_imageStale = false;
         }
         return m_image;
