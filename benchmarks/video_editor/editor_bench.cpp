@@ -176,7 +176,9 @@ int trim(const QString& clip, double startS, double endS)
     QElapsedTimer clock;
     clock.start();
     editor.page->doneButton()->button()->click();
-    if (!waitFor([&] { return done; }, 600) || !made)
+    // The source back means the draft's range was not restored and nothing was
+    // made: no time to count.
+    if (!waitFor([&] { return done; }, 600) || !made || *made == clip)
         return 1;
     std::printf("seconds=%.3f\nmade=%s\n", clock.nsecsElapsed() / 1e9, qPrintable(*made));
     return 0;
