@@ -13,7 +13,7 @@ bench=${3:-$(ls -t "$here"/../../build/*/benchmarks/folder_walk/folder_walk_benc
 [[ -n ${EPOCHREALTIME:-} ]] || { echo "needs bash >= 5" >&2; exit 1; }
 
 wall() { local a b; a=$EPOCHREALTIME; "$@" >/dev/null 2>&1; b=$EPOCHREALTIME; awk -v a="$a" -v b="$b" 'BEGIN{printf "%.6f", b - a}'; }
-median() { sort -g | awk '{v[NR]=$1} END{ if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2] + v[NR/2+1]) / 2 }'; }
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/side_by_side.sh"
 
 # Totals: ours against find (files) and du minus folder sizes (bytes).
 ours=$("$bench" sizes "$dir")

@@ -15,7 +15,7 @@ bench=${4:-$(ls -t "$here"/../../build/*/benchmarks/folder_walk/folder_walk_benc
 command -v fdfind >/dev/null || { echo "fdfind is missing (apt-get install fd-find)" >&2; exit 1; }
 
 wall() { local a b; a=$EPOCHREALTIME; "$@" >/dev/null 2>&1; b=$EPOCHREALTIME; awk -v a="$a" -v b="$b" 'BEGIN{printf "%.6f", b - a}'; }
-median() { sort -g | awk '{v[NR]=$1} END{ if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2] + v[NR/2+1]) / 2 }'; }
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/side_by_side.sh"
 
 echo "# ours: $("$bench" search "$dir" "$needle")"
 echo "# fdfind -u: found=$(fdfind -u "$needle" "$dir" | wc -l)"

@@ -37,7 +37,7 @@ theirs() {
     seconds_of "$magick" "$work/p12.jpg" -resize 2000x2000 -modulate 110,120 -quality 90 \
         -sampling-factor 4:4:4 "$work/theirs.jpg"
 }
-median() { sort -g | awk '{v[NR]=$1} END{ if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2] + v[NR/2+1]) / 2 }'; }
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/side_by_side.sh"
 
 # One unmeasured run of each warms the page cache.
 ours >/dev/null; theirs >/dev/null

@@ -45,7 +45,8 @@ ours_of() { # video_bench arguments
     "$bench" "$@" | sed -n 's/^seconds=\([0-9.]*\).*/\1/p'
     rm -rf "$work/camera"
 }
-median() { sort -g | awk '{v[NR]=$1} END{ if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2] + v[NR/2+1]) / 2 }'; }
+theirs="by hand"
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/side_by_side.sh"
 
 hand_trim() { seconds_of ffmpeg -nostdin -y -ss 60.000 -to 540.000 -i "$work/ten.mp4" -c copy "$work/hand.mp4"; }
 # The very argument list trimVideo runs: what the app adds on top of FFmpeg.
@@ -62,22 +63,6 @@ our_burn() { ours_of captions "$work/three.mp4" 30; }
 # One unmeasured run of each warms the page cache.
 hand_trim >/dev/null; our_trim >/dev/null
 
-compare() { # NAME LIMIT OURS HAND (a LIMIT of - only reports)
-    local -a o b
-    for ((r = 0; r < runs; r++)); do
-        local x y
-        if ((r % 2)); then y=$($4); x=$($3); else x=$($3); y=$($4); fi
-        printf '%s round %d: ours %s s, by hand %s s\n' "$1" "$((r + 1))" "$x" "$y"
-        o+=("$x"); b+=("$y")
-    done
-    local mo mb ratio
-    mo=$(printf '%s\n' "${o[@]}" | median)
-    mb=$(printf '%s\n' "${b[@]}" | median)
-    ratio=$(awk -v o="$mo" -v b="$mb" 'BEGIN{printf "%.2f", o / b}')
-    printf '%s: median of %d: ours %.3f s, by hand %.3f s, ratio %s (limit %s)\n' "$1" "$runs" "$mo" "$mb" "$ratio" "$2"
-    [[ $2 == - ]] && return 0
-    awk -v r="$ratio" -v l="$2" 'BEGIN{exit !(r <= l)}' || { echo "$1 is more than ${2}x by hand" >&2; failed=1; }
-}
 failed=0
 compare "trim (same arguments)" 1.1 our_trim hand_trim_same
 compare "trim (plain copy)" - our_trim hand_trim

@@ -61,7 +61,7 @@ first_frame() {
     [[ -n $ms ]] || { echo "no first frame from $1" >&2; return 1; }
     echo "$ms"
 }
-median() { sort -g | awk '{v[NR]=$1} END{ if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2] + v[NR/2+1]) / 2 }'; }
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/side_by_side.sh"
 
 first_frame "$program" >/dev/null
 first_frame "$floor" >/dev/null

@@ -32,7 +32,7 @@ ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=1920x1080:rate=30 \
     -f lavfi -i sine=frequency=440:sample_rate=44100 -t 60 \
     -c:v mpeg4 -q:v 5 -c:a aac "$clip"
 
-median() { sort -g | awk '{v[NR]=$1} END{ if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2] + v[NR/2+1]) / 2 }'; }
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/side_by_side.sh"
 field() { sed -n "s/^$1=\([^ ]*\).*/\1/p"; }
 codec_of() { ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$1"; }
 
@@ -57,22 +57,6 @@ hand_trim() {
 # One unmeasured run of each warms the page cache and the plug-ins' libraries.
 ours_open >/dev/null; bare_open >/dev/null; hand_trim >/dev/null
 
-compare() { # NAME LIMIT OURS THEIRS (a LIMIT of - only reports)
-    local -a o b
-    for ((r = 0; r < runs; r++)); do
-        local x y
-        if ((r % 2)); then y=$($4); x=$($3); else x=$($3); y=$($4); fi
-        printf '%s round %d: ours %s s, theirs %s s\n' "$1" "$((r + 1))" "$x" "$y"
-        o+=("$x"); b+=("$y")
-    done
-    local mo mb ratio
-    mo=$(printf '%s\n' "${o[@]}" | median)
-    mb=$(printf '%s\n' "${b[@]}" | median)
-    ratio=$(awk -v o="$mo" -v b="$mb" 'BEGIN{printf "%.2f", o / b}')
-    printf '%s: median of %d: ours %.3f s, theirs %.3f s, ratio %s (limit %s)\n' "$1" "$runs" "$mo" "$mb" "$ratio" "$2"
-    [[ $2 == - ]] && return 0
-    awk -v r="$ratio" -v l="$2" 'BEGIN{exit !(r <= l)}' || { echo "$1 is more than ${2}x theirs" >&2; failed=1; }
-}
 failed=0
 compare "open to first frame (vs QMediaPlayer + QVideoWidget)" 1.5 ours_open bare_open
 for ((r = 0; r < runs; r++)); do
