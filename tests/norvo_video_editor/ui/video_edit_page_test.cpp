@@ -211,7 +211,8 @@ TEST_F(VideoEditPageTest, BackKeepsTheDraftAndOpeningAgainRestoresEveryChoice)
     const VideoEdit chosen = page->edit();
     EXPECT_TRUE(chosen.mute);
 
-    ASSERT_TRUE(runSync(m_navigator->maybePop(), 10s));
+    // Escape is the back button of the keyboard.
+    QTest::keyClick(page, Qt::Key_Escape);
     EXPECT_EQ(outcome(), std::nullopt);
     // The last choice reached the disk: the draft outlives the page.
     ASSERT_TRUE(draftHolds(QStringLiteral("mute"), true));
