@@ -184,11 +184,14 @@ std::unique_ptr<Route> Navigator::take(Route* route)
 void Navigator::finish(std::unique_ptr<Route> route, const QVariant& result)
 {
     Route* raw = route.release();
-    // The widget goes now; the route lives until the end of this turn of the
+    // The result is posted to its waiter before the widget's deletion, so
+    // the waiter goes on first: a page's teardown can be slow (a media
+    // player stopping its pipeline takes tens of milliseconds) and is not
+    // the user's wait. The route lives until the end of this turn of the
     // event loop so that whoever was told of the change can still read it.
+    raw->complete(result);
     if (QWidget* widget = raw->widget())
         widget->deleteLater();
-    raw->complete(result);
     raw->deleteLater();
     Q_EMIT stackChanged();
 }

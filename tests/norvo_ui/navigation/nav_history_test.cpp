@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -301,6 +303,38 @@ TEST_F(NavHistoryTest, APageWaitedForAnswersNothingWhenItsStackGoesAway)
     settle();
     EXPECT_TRUE(finished);
     EXPECT_FALSE(answer.isValid());
+}
+
+TEST_F(NavHistoryTest, AWaiterHasThePagesAnswerBeforeThePageIsTornDown)
+{
+    // A page's teardown can be slow (a media player stopping); the one who
+    // waits for its answer must not wait for that too.
+    QStringList order;
+    auto wait = [](Navigator* stack, QStringList& order) -> QCoro::Task<void> {
+        auto waiting = stack->pushAndWait(std::make_unique<Route>(Route::Kind::page, [&order] {
+            auto* page = new QWidget;
+            QObject::connect(page, &QObject::destroyed, [&order] { order << QStringLiteral("torn down"); });
+            return page;
+        }));
+        const QVariant answer = co_await std::move(waiting);
+        order << answer.toString();
+    };
+    auto task = wait(navigator, order);
+    settle();
+    ASSERT_TRUE(order.isEmpty());
+    // Popped from an event inside a running loop, as in the app: deferred
+    // deletions then run in the order they were posted in.
+    QEventLoop loop;
+    QTimer::singleShot(0, navigator, [this] { navigator->pop(QStringLiteral("made")); });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (order.size() == 2)
+            loop.quit();
+    });
+    look.start(1);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("made"), QStringLiteral("torn down")}));
 }
 
 namespace {
