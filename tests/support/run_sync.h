@@ -11,10 +11,24 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <QCoroTask>
 
 namespace norvo::test {
+
+// Handles the events that come, sleeping while none do. processEvents with a
+// time limit never sleeps, and a loop of those spins a core that the awaited
+// work (an FFmpeg run, a pool thread, a player's pipeline) needs on a small
+// machine. The timer wakes the loop to look at what no event announces: a
+// pool thread going idle, a deadline.
+inline void handleEventsOrWait()
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 // Runs a task to completion on the current thread's event loop, with a
 // deadline. Unlike QCoro::waitFor it neither hangs when the task throws nor
@@ -41,7 +55,7 @@ T runSync(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::
     auto running = wrapper(std::move(task));
     QDeadlineTimer deadline(timeout);
     while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        handleEventsOrWait();
     if (!done)
         throw std::runtime_error("runSync: task did not finish before its deadline");
     if (error)
@@ -58,7 +72,7 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        handleEventsOrWait();
     }
     return true;
 }

@@ -492,7 +492,7 @@ TEST_F(PhotoFilerPageTest, TheCounterGroupsThousands)
     for (int i = 0; i < 1204; ++i)
         many.append(
             LibraryItem{MediaLibrary::fileIdOf(dir.path(QStringLiteral("gone%1.jpg").arg(i))),
-                        CameraKind::image, QDateTime(kDay, QTime(8, 0)), dir.path(), QString(), 0});
+                        CameraKind::image, QDateTime(kDay, QTime(8, 0)), dir.path(), QString(), 0, QString()});
     load();
     PhotoFilerPage* page = open([many] { return many; });
     EXPECT_EQ(counter(page), QStringLiteral("1 of 1,204"));
