@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QMediaPlayer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
@@ -53,15 +54,21 @@ void registerPlugin(void (*registerWith)(NorvoPluginRegistrar*), const char* nam
 }
 
 // Runs the event loop until `done` holds or `seconds` pass; false on the deadline.
+// The loop sleeps between events: processEvents with a time limit never
+// waits, and a spinning loop would take a core from the FFmpeg or GStreamer
+// threads being timed. `done` is set from an event, so it is seen at once;
+// the timer only wakes the loop to look at the deadline.
 template<typename Done>
 bool waitFor(Done done, int seconds)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.start(50);
     while (!done()) {
         if (clock.elapsed() > seconds * 1000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -86,7 +93,10 @@ struct Editor
 // for the song and the video's own sound.
 int bare(const QString& clip, bool withSound)
 {
+    // Timed from nothing, as the editor is: making the player is part of
+    // its first frame (the first player of a process starts GStreamer).
     QElapsedTimer clock;
+    clock.start();
     QVideoWidget widget;
     widget.resize(720, 405);
     widget.show();
@@ -94,21 +104,20 @@ int bare(const QString& clip, bool withSound)
     QAudioOutput sound;
     if (withSound)
         player.setAudioOutput(&sound);
-    bool painted = false;
+    qint64 paintedNs = 0;
     QObject::connect(widget.videoSink(), &QVideoSink::videoFrameChanged, &widget,
                      [&](const QVideoFrame& frame) {
-                         if (!frame.isValid() || painted)
+                         if (!frame.isValid() || paintedNs)
                              return;
                          widget.repaint();
-                         painted = true;
+                         paintedNs = clock.nsecsElapsed();
                      });
-    clock.start();
     player.setVideoOutput(&widget);
     player.setSource(QUrl::fromLocalFile(clip));
     player.pause();
-    if (!waitFor([&] { return painted; }, 60))
+    if (!waitFor([&] { return paintedNs > 0; }, 60))
         return 1;
-    std::printf("seconds=%.3f\n", clock.nsecsElapsed() / 1e9);
+    std::printf("seconds=%.3f\n", paintedNs / 1e9);
     return 0;
 }
 
@@ -117,16 +126,23 @@ int open(const QString& clip)
     QElapsedTimer clock;
     clock.start();
     Editor editor(clip);
-    bool painted = false;
+    // Timed at the paint itself, not when the loop next looks.
+    qint64 paintedNs = 0;
+    ShapedPicture* watched = nullptr;
     if (!waitFor([&] {
-            if (ShapedPicture* picture = editor.page->picture(); picture && !painted) {
-                QObject::connect(picture, &ShapedPicture::framePainted, picture, [&] { painted = true; });
-                painted = picture->paintedFrames() > 0;
+            if (ShapedPicture* picture = editor.page->picture(); picture && !watched) {
+                watched = picture;
+                QObject::connect(picture, &ShapedPicture::framePainted, picture, [&] {
+                    if (!paintedNs)
+                        paintedNs = clock.nsecsElapsed();
+                });
+                if (picture->paintedFrames() > 0)
+                    paintedNs = clock.nsecsElapsed();
             }
-            return painted || !editor.page->errorText().isEmpty();
-        }, 60) || !painted)
+            return paintedNs > 0 || !editor.page->errorText().isEmpty();
+        }, 60) || !paintedNs)
         return 1;
-    std::printf("seconds=%.3f\n", clock.nsecsElapsed() / 1e9);
+    std::printf("seconds=%.3f\n", paintedNs / 1e9);
     return 0;
 }
 
@@ -168,19 +184,23 @@ int trim(const QString& clip, double startS, double endS)
         return 1;
     std::optional<QString> made;
     bool done = false;
+    QElapsedTimer clock;
+    qint64 tookNs = 0;
+    // Timed where the result reaches its waiter, as the app's caller gets it:
+    // the page's teardown (its player stopping) comes after, as cleanup.
     auto watch = [&]() -> QCoro::Task<void> {
         made = co_await std::move(*editor.editing);
+        tookNs = clock.nsecsElapsed();
         done = true;
     };
     auto watching = watch();
-    QElapsedTimer clock;
     clock.start();
     editor.page->doneButton()->button()->click();
     // The source back means the draft's range was not restored and nothing was
     // made: no time to count.
     if (!waitFor([&] { return done; }, 600) || !made || *made == clip)
         return 1;
-    std::printf("seconds=%.3f\nmade=%s\n", clock.nsecsElapsed() / 1e9, qPrintable(*made));
+    std::printf("seconds=%.3f\nmade=%s\n", tookNs / 1e9, qPrintable(*made));
     return 0;
 }
 
@@ -188,17 +208,19 @@ int trim(const QString& clip, double startS, double endS)
 int trimOperation(const QString& clip, double startS, double endS)
 {
     bool done = false;
+    QElapsedTimer clock;
+    qint64 tookNs = 0;
     auto run = [&]() -> QCoro::Task<void> {
         co_await trimVideo(clip, std::chrono::milliseconds(qint64(endS * 1000)), false,
                            std::chrono::milliseconds(qint64(startS * 1000)));
+        tookNs = clock.nsecsElapsed();
         done = true;
     };
-    QElapsedTimer clock;
     clock.start();
     auto running = run();
     if (!waitFor([&] { return done; }, 600))
         return 1;
-    std::printf("seconds=%.3f\n", clock.nsecsElapsed() / 1e9);
+    std::printf("seconds=%.3f\n", tookNs / 1e9);
     return 0;
 }
 
