@@ -1,5 +1,8 @@
 #include "norvo_video_editor/ui/video_edit_page.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <norvo/services/video_player.h>
 
@@ -308,11 +312,32 @@ TEST_F(VideoEditPageTest, BackDuringDoneAsksAndStoppingKeepsTheDraft)
         arguments.insert(input, QStringLiteral("-re"));
         return arguments;
     };
+    // Icons are pictures: they dim only when drawn again in a fainter ink.
+    const auto strongestInk = [page] {
+        QImage pictures[2];
+        for (QLabel* label : page->panel()->findChildren<QLabel*>()) {
+            if (label->property("editIcon").toString() == QStringLiteral("volume_off"))
+                pictures[0] = label->pixmap().toImage();
+        }
+        pictures[1] = page->panel()->removeSongButton()->icon().pixmap(20).toImage();
+        int strongest[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            for (int y = 0; y < pictures[i].height(); ++y) {
+                for (int x = 0; x < pictures[i].width(); ++x)
+                    strongest[i] = std::max(strongest[i], qAlpha(pictures[i].pixel(x, y)));
+            }
+        }
+        return std::pair{strongest[0], strongest[1]};
+    };
+    EXPECT_GT(strongestInk().first, 200);
+    EXPECT_GT(strongestInk().second, 200);
     tapDone(page);
     ASSERT_TRUE(page->isSaving());
     EXPECT_TRUE(page->doneButton()->isBusy());
     EXPECT_TRUE(page->progressBar()->isVisible());
     EXPECT_FALSE(page->panel()->mirrorTool()->isEnabled());
+    EXPECT_LT(strongestInk().first, 110);
+    EXPECT_LT(strongestInk().second, 110);
     auto leaving = m_navigator->maybePop();
     Route* dialog = waitForTop(Route::Kind::dialog);
     ASSERT_TRUE(dialog);

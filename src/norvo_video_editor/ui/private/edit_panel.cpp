@@ -23,10 +23,14 @@ constexpr int kSide = 16;
 constexpr int kGap = 8;
 constexpr int kIconSize = 22;
 constexpr int kVolumeSteps = 100;
+constexpr char kIconProperty[] = "editIcon";
+constexpr int kCloseIconSize = 20;
 
 QLabel* iconLabel(const QString& icon, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    // Named, so that the panel can draw it again in another ink.
+    label->setProperty(kIconProperty, icon);
     label->setPixmap(IconFont::pixmap(icon, ThemeController::current().scheme.onSurfaceVariant,
                                       kIconSize, parent->devicePixelRatioF()));
     label->setFixedSize(kIconSize + 4, kIconSize + 4);
@@ -38,7 +42,7 @@ QToolButton* closeButton(const QString& tooltip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setIcon(IconFont::icon(QStringLiteral("close"),
-                                   ThemeController::current().scheme.onSurfaceVariant, 20));
+                                   ThemeController::current().scheme.onSurfaceVariant, kCloseIconSize));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
@@ -271,6 +275,19 @@ void EditPanel::show(const VideoEdit& edit, qint64 lengthMs, bool saving)
     dimmed.setAlphaF(0.38);
     for (QLabel* label : m_content->findChildren<QLabel*>(QStringLiteral("smallPrint")))
         setTextInk(label, saving ? dimmed : scheme.onSurfaceVariant);
+    // Icons are pictures in one ink: they neither dim with their row nor
+    // follow the theme by themselves.
+    const QColor iconInk = saving ? dimmed : scheme.onSurfaceVariant;
+    if (iconInk != m_iconInk) {
+        m_iconInk = iconInk;
+        for (QLabel* label : m_content->findChildren<QLabel*>()) {
+            const QString icon = label->property(kIconProperty).toString();
+            if (!icon.isEmpty())
+                label->setPixmap(IconFont::pixmap(icon, iconInk, kIconSize, devicePixelRatioF()));
+        }
+        for (QToolButton* button : {m_noCaptions, m_removeSong})
+            button->setIcon(IconFont::icon(QStringLiteral("close"), iconInk, kCloseIconSize));
+    }
     updateGeometry();
 }
 

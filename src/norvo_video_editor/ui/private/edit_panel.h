@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QScrollArea>
 
 #include "norvo_video_editor/services/video_edit.h"
@@ -82,6 +83,8 @@ private:
     EditSwitch* m_keepSound;
     QLabel* m_muteTitle;
     EditSwitch* m_mute;
+    // The ink the icons were last drawn in.
+    QColor m_iconInk;
 };
 
 } // namespace video_edit
