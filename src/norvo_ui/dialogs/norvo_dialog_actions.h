@@ -27,7 +27,7 @@ struct NorvoDialogButton
     bool danger = false;
     bool enabled = true;
     // A symbol of the icon font shown before the label, in the label's colour; none when empty.
-    QString icon;
+    QString icon = {};
 };
 
 /**
