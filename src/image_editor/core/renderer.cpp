@@ -127,6 +127,12 @@ void paintText(QPainter& painter, const TextLayer& layer, QSize source)
 
     painter.save();
     painter.setTransform(textTransform(layer, source), true);
+    // A flipped photo carries its texts to their mirrored places, tilted
+    // the mirrored way, but their letters must still read: a reflection
+    // about the text's own upright axis undoes the mirroring of the glyphs
+    // alone (the box is symmetric about it, so nothing moves).
+    if (painter.transform().determinant() < 0)
+        painter.scale(-1, 1);
     painter.setPen(Qt::NoPen);
     const double corner = pad;
     QPainterPath boxPath;

@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <utility>
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -157,6 +160,43 @@ TEST(RendererTest, TextsSitAtTheirCentreTurnedAndScaledAndFollowTheGeometry)
     state.texts[0].scale = 2;
     const int large = inkOf(renderEdit(white, source, state, source));
     EXPECT_NEAR(double(large) / small, 4, 0.6);
+}
+
+TEST(RendererTest, AFlippedPhotoMirrorsWhereItsTextsSitButNotTheirLetters)
+{
+    // On a white photo, a flip moves a text to its mirrored place with its
+    // tilt mirrored: the same picture as the unflipped text placed there.
+    const QSize source(400, 200);
+    QImage white(source, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    TextLayer layer;
+    layer.text = QStringLiteral("Fig 7");
+    layer.color = Qt::black;
+    layer.fontScale = 3;
+    layer.align = Qt::AlignLeft;
+    for (const auto& [x, tilt] : {std::pair{0.5, 0.0}, std::pair{0.3, 20.0}}) {
+        layer.center = QPointF(x, 0.4);
+        layer.rotation = tilt;
+        EditState flipped;
+        flipped.geometry = PictureGeometry{}.flippedHorizontally();
+        flipped.texts.append(layer);
+        TextLayer mirrored = layer;
+        mirrored.center = QPointF(1 - x, 0.4);
+        mirrored.rotation = -tilt;
+        EditState expected;
+        expected.texts.append(mirrored);
+        const QImage got = renderEdit(white, source, flipped, source);
+        const QImage want = renderEdit(white, source, expected, source);
+        // The letters are not symmetric: a mirrored "Fig 7" differs from
+        // the one expected in some 700 pixels; antialiasing of the
+        // mirrored geometry may shift a few edge pixels.
+        int differing = 0;
+        for (int py = 0; py < source.height(); ++py) {
+            for (int px = 0; px < source.width(); ++px)
+                differing += std::abs(qRed(got.pixel(px, py)) - qRed(want.pixel(px, py))) > 96;
+        }
+        EXPECT_LT(differing, 60) << "text at " << x << " tilted " << tilt;
+    }
 }
 
 TEST(RendererTest, TextBackgroundModes)
