@@ -120,15 +120,30 @@ TEST(RendererTest, TurningAndFlippingKeepsTheCropOnTheSamePartOfThePhoto)
     }
 }
 
-TEST(RendererTest, TextsSitAtTheirCentreTurnedAndScaledAndFollowTheGeometry)
+// Large black letters on a white 400 × 200 photo.
+constexpr QSize kTextSource(400, 200);
+
+QImage whitePhoto()
 {
-    const QSize source(400, 200);
-    QImage white(source, QImage::Format_RGB32);
+    QImage white(kTextSource, QImage::Format_RGB32);
     white.fill(Qt::white);
+    return white;
+}
+
+TextLayer blackText(const QString& text)
+{
     TextLayer layer;
-    layer.text = QStringLiteral("HI");
+    layer.text = text;
     layer.color = Qt::black;
     layer.fontScale = 3;
+    return layer;
+}
+
+TEST(RendererTest, TextsSitAtTheirCentreTurnedAndScaledAndFollowTheGeometry)
+{
+    const QSize source = kTextSource;
+    const QImage white = whitePhoto();
+    TextLayer layer = blackText(QStringLiteral("HI"));
     layer.center = QPointF(0.25, 0.25); // (100, 50) in the source
     EditState state;
     state.texts.append(layer);
@@ -166,13 +181,9 @@ TEST(RendererTest, AFlippedPhotoMirrorsWhereItsTextsSitButNotTheirLetters)
 {
     // On a white photo, a flip moves a text to its mirrored place with its
     // tilt mirrored: the same picture as the unflipped text placed there.
-    const QSize source(400, 200);
-    QImage white(source, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    TextLayer layer;
-    layer.text = QStringLiteral("Fig 7");
-    layer.color = Qt::black;
-    layer.fontScale = 3;
+    const QSize source = kTextSource;
+    const QImage white = whitePhoto();
+    TextLayer layer = blackText(QStringLiteral("Fig 7"));
     layer.align = Qt::AlignLeft;
     for (const auto& [x, tilt] : {std::pair{0.5, 0.0}, std::pair{0.3, 20.0}}) {
         layer.center = QPointF(x, 0.4);
