@@ -1,6 +1,8 @@
 #include "norvo_media_library/capture_times.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -103,6 +105,98 @@ bool findBox(FILE* file, qint64 from, qint64 to, const char* type, qint64& conte
     return false;
 }
 
+// Matroska (and WebM) elements: an ID and a size, each a variable-length
+// number whose first byte's leading zeros say how many bytes follow.
+constexpr quint32 kEbmlHeader = 0x1A45DFA3;
+constexpr quint32 kSegment = 0x18538067;
+constexpr quint32 kInfo = 0x1549A966;
+constexpr quint32 kDateUtc = 0x4461;
+constexpr quint32 kCluster = 0x1F43B675;
+
+struct Element
+{
+    quint32 id = 0;
+    qint64 contentAt = 0;
+    // -1: the size is unknown (a file written live), the element runs to its parent's end.
+    qint64 size = -1;
+};
+
+// Reads the element head at `at`; false at the end or on a malformed head.
+bool readElement(FILE* file, qint64 at, Element& element)
+{
+    unsigned char head[12];
+    if (std::fseek(file, long(at), SEEK_SET) != 0 || std::fread(head, 1, 1, file) != 1 || head[0] == 0)
+        return false;
+    const int idLength = std::countl_zero(head[0]) + 1;
+    if (idLength > 4 || std::fread(head + 1, 1, idLength, file) != size_t(idLength))
+        return false;
+    element.id = 0;
+    for (int i = 0; i < idLength; ++i)
+        element.id = element.id << 8 | head[i];
+    const unsigned char first = head[idLength];
+    if (first == 0)
+        return false;
+    const int sizeLength = std::countl_zero(first) + 1;
+    if (sizeLength > 1 && std::fread(head + idLength + 1, 1, sizeLength - 1, file) != size_t(sizeLength - 1))
+        return false;
+    quint64 size = first & (0xFFu >> sizeLength);
+    bool allOnes = size == (0xFFu >> sizeLength);
+    for (int i = 1; i < sizeLength; ++i) {
+        const unsigned char byte = head[idLength + i];
+        size = size << 8 | byte;
+        allOnes = allOnes && byte == 0xFF;
+    }
+    element.contentAt = at + idLength + sizeLength;
+    element.size = allOnes ? -1 : qint64(std::min<quint64>(size, quint64(1) << 56));
+    return true;
+}
+
+// The child of [from, to) with `id`, looking at no more than a few dozen
+// elements and never into the media: the Info element comes before the
+// first cluster.
+std::optional<Element> findElement(FILE* file, qint64 from, qint64 to, quint32 id)
+{
+    qint64 at = from;
+    for (int looked = 0; looked < 64 && at < to; ++looked) {
+        Element element;
+        if (!readElement(file, at, element) || element.id == kCluster)
+            return std::nullopt;
+        if (element.size < 0)
+            element.size = to - element.contentAt;
+        if (element.contentAt + element.size > to)
+            return std::nullopt;
+        if (element.id == id)
+            return element;
+        at = element.contentAt + element.size;
+    }
+    return std::nullopt;
+}
+
+// The segment's date: signed nanoseconds since 2001-01-01 UTC.
+std::optional<qint64> matroskaTaken(FILE* file, qint64 end)
+{
+    Element header;
+    if (!readElement(file, 0, header) || header.id != kEbmlHeader || header.size < 0)
+        return std::nullopt;
+    const auto segment = findElement(file, header.contentAt + header.size, end, kSegment);
+    if (!segment)
+        return std::nullopt;
+    const auto info = findElement(file, segment->contentAt, segment->contentAt + segment->size, kInfo);
+    if (!info)
+        return std::nullopt;
+    const auto date = findElement(file, info->contentAt, info->contentAt + info->size, kDateUtc);
+    unsigned char bytes[8];
+    if (!date || date->size != 8 || std::fseek(file, long(date->contentAt), SEEK_SET) != 0 ||
+        std::fread(bytes, 1, 8, file) != 8)
+        return std::nullopt;
+    const auto nanoseconds = qint64(be64(bytes));
+    // Zero is what a muxer that does not know the date leaves.
+    if (nanoseconds == 0)
+        return std::nullopt;
+    constexpr qint64 k2001Ms = 978307200000;
+    return k2001Ms + nanoseconds / 1000000 - (nanoseconds % 1000000 < 0 ? 1 : 0);
+}
+
 } // namespace
 
 std::optional<qint64> CaptureTimes::exifTaken(const QByteArray& nativePath)
@@ -130,6 +224,8 @@ std::optional<qint64> CaptureTimes::movieTaken(const QByteArray& nativePath)
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
         return std::nullopt;
     const qint64 end = std::ftell(file.get());
+    if (const auto taken = matroskaTaken(file.get(), end))
+        return taken;
     qint64 moovAt = 0, moovSize = 0, mvhdAt = 0, mvhdSize = 0;
     // The movie header sits before or after the media data; the box sizes
     // let both be found without reading the media.

@@ -20,7 +20,8 @@ class CaptureTimes
 public:
     // Milliseconds since the epoch the file says it was taken at: the EXIF
     // original date of a photo (local time unless the file names its
-    // offset), the creation time in an MP4 or QuickTime header of a video.
+    // offset), the creation time in an MP4 or QuickTime header of a video,
+    // or the date of a Matroska or WebM file.
     // None when the file says nothing usable. Blocking.
     static std::optional<qint64> readTaken(const QByteArray& nativePath, CameraKind kind);
     static std::optional<qint64> exifTaken(const QByteArray& nativePath);

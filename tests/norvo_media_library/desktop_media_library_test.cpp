@@ -60,7 +60,10 @@ QByteArray jpegTakenAt(const QByteArray& taken, const QByteArray& offset = {})
     return jpeg.left(2) + app1 + payload + jpeg.mid(2);
 }
 
-QString clipCreatedAt(const QString& path, const QString& created)
+// A short clip made with that creation time, in the container its name
+// says, with `codec`.
+QString clipCreatedAt(const QString& path, const QString& created,
+                      const QString& codec = QStringLiteral("mpeg4"))
 {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
@@ -68,7 +71,7 @@ QString clipCreatedAt(const QString& path, const QString& created)
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                   QStringLiteral("testsrc=size=160x90:rate=10"), QStringLiteral("-t"), QStringLiteral("0.3"),
-                  QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-metadata"),
+                  QStringLiteral("-c:v"), codec, QStringLiteral("-metadata"),
                   QStringLiteral("creation_time=") + created, path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         throw std::runtime_error("ffmpeg could not make a clip: " + ffmpeg.readAll().toStdString());
@@ -325,6 +328,20 @@ TEST_F(DesktopMediaLibraryTest, APaletteScreenshotKeepsItsColourInItsThumbnail)
     }
 }
 
+TEST(CaptureTimesTest, VideosSayWhenTheyWereMadeInEveryContainer)
+{
+    test::TestDir dir;
+    const QDateTime made(QDate(2020, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    for (const auto& [name, codec] : {std::pair{"clip.mp4", "mpeg4"}, std::pair{"clip.mov", "mpeg4"},
+                                      std::pair{"clip.mkv", "mpeg4"}, std::pair{"clip.webm", "libvpx"}}) {
+        SCOPED_TRACE(name);
+        const QString clip = clipCreatedAt(dir.path(QString::fromLatin1(name)),
+                                           QStringLiteral("2020-05-06T07:08:09Z"), QString::fromLatin1(codec));
+        EXPECT_EQ(CaptureTimes::readTaken(QFile::encodeName(clip), CameraKind::video),
+                  std::optional<qint64>(made.toMSecsSinceEpoch()));
+    }
+}
+
 TEST(CaptureTimesTest, FilesThatSayNothingUsableGiveNone)
 {
     test::TestDir dir;
@@ -339,6 +356,14 @@ TEST(CaptureTimesTest, FilesThatSayNothingUsableGiveNone)
         {"a date of zeros", jpegTakenAt("0000:00:00 00:00:00"), CameraKind::image},
         {"a cut-off movie header", QByteArray("\0\0\0\x20moov\0\0\0\x40mvhd", 16), CameraKind::video},
         {"a box claiming to be bigger than the file", QByteArray("\xff\xff\xff\xf0moov", 8), CameraKind::video},
+        {"a Matroska header alone", QByteArray("\x1a\x45\xdf\xa3\x80", 5), CameraKind::video},
+        {"a Matroska segment cut short",
+         QByteArray("\x1a\x45\xdf\xa3\x80\x18\x53\x80\x67\x88\x15\x49\xa9\x66\x90\x44\x61\x88\x00", 19),
+         CameraKind::video},
+        {"a Matroska date of zero",
+         QByteArray("\x1a\x45\xdf\xa3\x80\x18\x53\x80\x67\x90\x15\x49\xa9\x66\x8b\x44\x61\x88"
+                    "\0\0\0\0\0\0\0\0", 26),
+         CameraKind::video},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
