@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
@@ -60,17 +61,51 @@ QImage freshPicture(QSize size)
     return QImage(size, QImage::Format_RGB32);
 }
 
-quint32 rgbOf(int y, int u, int v)
+// A YCbCr to RGB matrix in 8.8 fixed point: R = L + rv·Cr,
+// G = L − gu·Cb − gv·Cr, B = L + bu·Cb, where L = luma·(Y − lumaFloor).
+struct YuvMatrix
 {
-    // The integer limited-range matrix that Qt Multimedia's own CPU
-    // conversion applies whatever colour space the frame names, rounding
-    // included, so that both give the same pixels.
-    const int luma = (y - 16) * 298;
+    int lumaFloor;
+    int luma;
+    int rv;
+    int gu;
+    int gv;
+    int bu;
+};
+
+// The matrix a frame asks for, chosen as Qt's own shaders choose it, so that
+// the picture has the colours a video widget shows: a frame that does not
+// name its colour space is BT.709 when it is HD (over 576 lines), else
+// BT.601. None for what needs more than a matrix (BT.2020's wider gamut).
+std::optional<YuvMatrix> matrixOf(const QVideoFrameFormat& format)
+{
+    QVideoFrameFormat::ColorSpace space = format.colorSpace();
+    if (space == QVideoFrameFormat::ColorSpace_Undefined) {
+        space = format.frameHeight() > 576 ? QVideoFrameFormat::ColorSpace_BT709
+                                           : QVideoFrameFormat::ColorSpace_BT601;
+    }
+    const bool full = format.colorRange() == QVideoFrameFormat::ColorRange_Full;
+    constexpr YuvMatrix kBt601Full{0, 256, 359, 88, 183, 454};
+    switch (space) {
+    case QVideoFrameFormat::ColorSpace_AdobeRgb:
+        return kBt601Full;
+    case QVideoFrameFormat::ColorSpace_BT601:
+        return full ? kBt601Full : YuvMatrix{16, 298, 409, 100, 208, 516};
+    case QVideoFrameFormat::ColorSpace_BT709:
+        return full ? YuvMatrix{0, 256, 403, 48, 120, 475} : YuvMatrix{16, 298, 459, 55, 136, 541};
+    default:
+        return std::nullopt;
+    }
+}
+
+quint32 rgbOf(const YuvMatrix& m, int y, int u, int v)
+{
+    const int luma = (y - m.lumaFloor) * m.luma;
     const int cb = u - 128;
     const int cr = v - 128;
-    const int r = std::clamp((luma + 409 * cr + 128) >> 8, 0, 255);
-    const int g = std::clamp((luma - 100 * cb - 208 * cr - 128) >> 8, 0, 255);
-    const int b = std::clamp((luma + 516 * cb + 128) >> 8, 0, 255);
+    const int r = std::clamp((luma + m.rv * cr + 128) >> 8, 0, 255);
+    const int g = std::clamp((luma - m.gu * cb - m.gv * cr + 128) >> 8, 0, 255);
+    const int b = std::clamp((luma + m.bu * cb + 128) >> 8, 0, 255);
     return 0xff000000u | quint32(r) << 16 | quint32(g) << 8 | quint32(b);
 }
 
@@ -87,7 +122,7 @@ bool isPlainYuv420(const QVideoFrame& frame)
            !frame.size().isEmpty() && frame.width() % 2 == 0 && frame.height() % 2 == 0;
 }
 
-bool convertYuv420(const QVideoFrame& frame, QImage& into)
+bool convertYuv420(const QVideoFrame& frame, const YuvMatrix& matrix, QImage& into)
 {
     QVideoFrame mapped = frame;
     if (!mapped.map(QVideoFrame::ReadOnly))
@@ -112,7 +147,7 @@ bool convertYuv420(const QVideoFrame& frame, QImage& into)
         const uchar* cr = crPlane + qsizetype(row / 2) * crStride;
         auto* out = reinterpret_cast<quint32*>(picture + qsizetype(row) * pictureStride);
         for (int x = 0; x < width; ++x)
-            out[x] = rgbOf(luma[x], cb[x / 2], cr[x / 2]);
+            out[x] = rgbOf(matrix, luma[x], cb[x / 2], cr[x / 2]);
     }
     mapped.unmap();
     return true;
@@ -124,13 +159,14 @@ QImage framePicture(const QVideoFrame& frame, QImage reuse)
 {
     if (!frame.isValid())
         return {};
-    if (!isPlainYuv420(frame))
+    const std::optional<YuvMatrix> matrix = matrixOf(frame.surfaceFormat());
+    if (!isPlainYuv420(frame) || !matrix)
         return frame.toImage();
     // A picture somebody still holds (a painter's copy) is never written over.
     const bool reusable = !reuse.isNull() && reuse.isDetached() && reuse.size() == frame.size() &&
                           reuse.format() == QImage::Format_RGB32;
     QImage picture = reusable ? std::move(reuse) : freshPicture(frame.size());
-    if (!convertYuv420(frame, picture))
+    if (!convertYuv420(frame, *matrix, picture))
         return frame.toImage();
     return picture;
 }
