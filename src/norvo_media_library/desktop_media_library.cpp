@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
 #include <QDir>
@@ -203,6 +204,16 @@ std::optional<FileStamp> stampOf(const QString& path)
     return FileStamp{qint64(st.st_mtim.tv_sec), qint64(st.st_size)};
 }
 
+// Marks a file no thumbnail could be made of, as it is now. Not one the
+// user may not read: a change of its rights leaves its time as it was, and
+// the mark would outlive the reason.
+void markUnreadable(const QString& path)
+{
+    const auto stamp = stampOf(path);
+    if (stamp && QFileInfo(path).isReadable())
+        SharedThumbnails::storeFailure(path, stamp->modifiedSeconds, stamp->size);
+}
+
 QCoro::Task<std::optional<QByteArray>> makeThumbnail(LibraryItem item, int size)
 {
     const QString path = MediaLibrary::pathOfFileId(item.id);
@@ -212,21 +223,27 @@ QCoro::Task<std::optional<QByteArray>> makeThumbnail(LibraryItem item, int size)
             const auto stamp = stampOf(path);
             if (!stamp)
                 throw std::runtime_error(QString(QStringLiteral("No such file: ") + path).toStdString());
+            // Broken files are not decoded again until they change.
+            if (SharedThumbnails::failedBefore(path, stamp->modifiedSeconds))
+                throw std::runtime_error(QString(QStringLiteral("no thumbnail could be made of it before: ") + path)
+                                             .toStdString());
+            const auto decoded = [&](int edge) {
+                QString error;
+                QImage image = LocalThumbnails::decodeScaled(path, edge, &error);
+                if (image.isNull()) {
+                    markUnreadable(path);
+                    throw std::runtime_error(error.toStdString());
+                }
+                return image;
+            };
             if (!sizeClass) {
                 if (kind == CameraKind::video)
                     return std::nullopt;
-                QString error;
-                const QImage image = LocalThumbnails::decodeScaled(path, size, &error);
-                if (image.isNull())
-                    throw std::runtime_error(error.toStdString());
-                return LocalThumbnails::encode(image);
+                return LocalThumbnails::encode(decoded(size));
             }
             QImage image = SharedThumbnails::find(path, stamp->modifiedSeconds, size);
             if (image.isNull() && kind != CameraKind::video) {
-                QString error;
-                image = LocalThumbnails::decodeScaled(path, sizeClass->edge, &error);
-                if (image.isNull())
-                    throw std::runtime_error(error.toStdString());
+                image = decoded(sizeClass->edge);
                 if (!SharedThumbnails::store(path, stamp->modifiedSeconds, stamp->size, size, image))
                     debugLog(kLogThumbnail, QStringLiteral("not kept in the shared cache: ") + path);
             }
@@ -240,8 +257,19 @@ QCoro::Task<std::optional<QByteArray>> makeThumbnail(LibraryItem item, int size)
 
     // A video's frame comes from ffmpeg; it is then kept for every program.
     const int edge = sizeClass ? sizeClass->edge : size;
-    QCoro::Task<std::optional<QByteArray>> making = LocalThumbnails::make(path, item.kind, edge);
-    const std::optional<QByteArray> frame = co_await std::move(making);
+    std::optional<QByteArray> frame;
+    std::exception_ptr unreadable;
+    try {
+        QCoro::Task<std::optional<QByteArray>> making = LocalThumbnails::make(path, item.kind, edge);
+        frame = co_await std::move(making);
+    } catch (const UnreadableMedia&) {
+        unreadable = std::current_exception();
+    }
+    if (unreadable) {
+        QCoro::Task<void> marking = offThread([path] { markUnreadable(path); });
+        co_await std::move(marking);
+        std::rethrow_exception(unreadable);
+    }
     if (!frame)
         co_return std::nullopt;
     QCoro::Task<QByteArray> keeping = offThread([path, size, sizeClass, frame = *frame] {

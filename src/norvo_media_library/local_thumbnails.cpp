@@ -30,7 +30,7 @@ QByteArray decodeAndEncode(const QString& path, int size)
     QString error;
     const QImage image = LocalThumbnails::decodeScaled(path, size, &error);
     if (image.isNull())
-        throw std::runtime_error(error.toStdString());
+        throw UnreadableMedia(error.toStdString());
     return LocalThumbnails::encode(image);
 }
 
@@ -48,7 +48,7 @@ QCoro::Task<void> runFfmpeg(QStringList arguments)
         auto running = runner->run(arguments);
         const FfmpegResult result = co_await std::move(running);
         if (!result.succeeded())
-            throw std::runtime_error(lastLine(result.log).toStdString());
+            throw UnreadableMedia(lastLine(result.log).toStdString());
         co_return;
     }
     QProcess process;
@@ -65,7 +65,7 @@ QCoro::Task<void> runFfmpeg(QStringList arguments)
         throw std::runtime_error("ffmpeg did not finish in time");
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(lastLine(QString::fromUtf8(process.readAll())).toStdString());
+        throw UnreadableMedia(lastLine(QString::fromUtf8(process.readAll())).toStdString());
 }
 
 } // namespace

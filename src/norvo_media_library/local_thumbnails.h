@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 
 #include <QByteArray>
 #include <QImage>
@@ -13,14 +14,22 @@
 
 namespace norvo {
 
+/** @brief The file was read and is not a picture or video that can be shown: FFmpeg failed on it, or its frame could not be decoded. */
+class UnreadableMedia : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /** @brief Thumbnails of local picture and video files, made off the UI thread. */
 class LocalThumbnails
 {
 public:
     // Encoded picture of the file at most size x size pixels: a picture is
     // decoded at the reduced size, a video gives a frame grabbed by ffmpeg.
-    // None for sound. Throws std::runtime_error with the reason when the
-    // file cannot be read as a picture or a video.
+    // None for sound. Throws UnreadableMedia with the reason when FFmpeg
+    // fails on a video or the picture cannot be decoded, std::runtime_error
+    // when the tools themselves failed (no FFmpeg, no work folder, a time-out).
     static QCoro::Task<std::optional<QByteArray>> make(QString path, CameraKind kind, int size);
 
     // Decodes the picture at most size x size, turned upright; blocking, for

@@ -17,6 +17,57 @@ namespace norvo {
 namespace {
 constexpr SharedThumbnails::SizeClass kClasses[] = {
     {"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}};
+
+// Failures are kept per program: another program may read what we cannot.
+constexpr char kFailFolder[] = "fail/norvo-palen-files";
+
+QString md5Name(const QString& path)
+{
+    return QString::fromLatin1(
+               QCryptographicHash::hash(SharedThumbnails::uriOf(path), QCryptographicHash::Md5).toHex()) +
+           QStringLiteral(".png");
+}
+
+// The image read from `file` when it speaks of this version of the file.
+QImage readMatching(const QString& file, const QString& path, qint64 modifiedSeconds)
+{
+    QImageReader reader(file, "png");
+    // The reader's own text lookup splits keys at their first colon, which
+    // these keys hold: the decoded image carries them whole.
+    const QImage image = reader.read();
+    if (image.isNull() || image.text(QStringLiteral("Thumb::URI")).toUtf8() != SharedThumbnails::uriOf(path) ||
+        image.text(QStringLiteral("Thumb::MTime")).toLongLong() != modifiedSeconds)
+        return {};
+    return image;
+}
+
+// Writes `image` with the keys of this version of the file to `target`,
+// through a temporary file and a rename, readable by the user alone.
+bool writeKeyed(const QString& target, QImage image, const QString& path, qint64 modifiedSeconds,
+                qint64 fileSize)
+{
+    image.setText(QStringLiteral("Thumb::URI"), QString::fromUtf8(SharedThumbnails::uriOf(path)));
+    image.setText(QStringLiteral("Thumb::MTime"), QString::number(modifiedSeconds));
+    image.setText(QStringLiteral("Thumb::Size"), QString::number(fileSize));
+    image.setText(QStringLiteral("Software"), QStringLiteral("Norvo Palen Files"));
+    const QString folder = QFileInfo(target).absolutePath();
+    // Thumbnails show what the user's files hold: private to the user.
+    if (!QDir().mkpath(folder))
+        return false;
+    for (QString at = folder; at.startsWith(SharedThumbnails::root()); at = QFileInfo(at).absolutePath())
+        ::chmod(QFile::encodeName(at).constData(), 0700);
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 } // namespace
 
 QString SharedThumbnails::root()
@@ -46,9 +97,12 @@ QByteArray SharedThumbnails::uriOf(const QString& path)
 
 QString SharedThumbnails::pathFor(const QString& path, const SizeClass& sizeClass)
 {
-    const QByteArray md5 = QCryptographicHash::hash(uriOf(path), QCryptographicHash::Md5).toHex();
-    return root() + QLatin1Char('/') + QLatin1String(sizeClass.name) + QLatin1Char('/') +
-           QString::fromLatin1(md5) + QStringLiteral(".png");
+    return root() + QLatin1Char('/') + QLatin1String(sizeClass.name) + QLatin1Char('/') + md5Name(path);
+}
+
+QString SharedThumbnails::failurePathFor(const QString& path)
+{
+    return root() + QLatin1Char('/') + QLatin1String(kFailFolder) + QLatin1Char('/') + md5Name(path);
 }
 
 QImage SharedThumbnails::find(const QString& path, qint64 modifiedSeconds, int size)
@@ -56,14 +110,7 @@ QImage SharedThumbnails::find(const QString& path, qint64 modifiedSeconds, int s
     const auto sizeClass = classFor(size);
     if (!sizeClass)
         return {};
-    QImageReader reader(pathFor(path, *sizeClass), "png");
-    // The reader's own text lookup splits keys at their first colon, which
-    // these keys hold: the decoded image carries them whole.
-    const QImage image = reader.read();
-    if (image.isNull() || image.text(QStringLiteral("Thumb::URI")).toUtf8() != uriOf(path) ||
-        image.text(QStringLiteral("Thumb::MTime")).toLongLong() != modifiedSeconds)
-        return {};
-    return image;
+    return readMatching(pathFor(path, *sizeClass), path, modifiedSeconds);
 }
 
 bool SharedThumbnails::store(const QString& path, qint64 modifiedSeconds, qint64 fileSize, int size,
@@ -75,28 +122,19 @@ bool SharedThumbnails::store(const QString& path, qint64 modifiedSeconds, qint64
     QImage image = picture;
     if (image.width() > sizeClass->edge || image.height() > sizeClass->edge)
         image = image.scaled(sizeClass->edge, sizeClass->edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    image.setText(QStringLiteral("Thumb::URI"), QString::fromUtf8(uriOf(path)));
-    image.setText(QStringLiteral("Thumb::MTime"), QString::number(modifiedSeconds));
-    image.setText(QStringLiteral("Thumb::Size"), QString::number(fileSize));
-    image.setText(QStringLiteral("Software"), QStringLiteral("Norvo Palen Files"));
+    return writeKeyed(pathFor(path, *sizeClass), std::move(image), path, modifiedSeconds, fileSize);
+}
 
-    const QString target = pathFor(path, *sizeClass);
-    const QString folder = QFileInfo(target).absolutePath();
-    // Thumbnails show what the user's files hold: private to the user.
-    if (!QDir().mkpath(folder))
-        return false;
-    ::chmod(QFile::encodeName(root()).constData(), 0700);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+bool SharedThumbnails::failedBefore(const QString& path, qint64 modifiedSeconds)
+{
+    return !readMatching(failurePathFor(path), path, modifiedSeconds).isNull();
+}
+
+bool SharedThumbnails::storeFailure(const QString& path, qint64 modifiedSeconds, qint64 fileSize)
+{
+    QImage mark(1, 1, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    return writeKeyed(failurePathFor(path), std::move(mark), path, modifiedSeconds, fileSize);
 }
 
 } // namespace norvo

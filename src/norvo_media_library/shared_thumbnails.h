@@ -45,6 +45,15 @@ public:
     // Blocking.
     static bool store(const QString& path, qint64 modifiedSeconds, qint64 fileSize, int size,
                       const QImage& picture);
+
+    // Files no thumbnail could be made of are marked under
+    // "fail/norvo-palen-files/", with the same keys, so that a broken file
+    // is not decoded again on every look until it changes.
+    static QString failurePathFor(const QString& path);
+    // True when the file, as it is now (same modification time), was marked.
+    static bool failedBefore(const QString& path, qint64 modifiedSeconds);
+    // Marks this version of the file; false when the mark could not be written.
+    static bool storeFailure(const QString& path, qint64 modifiedSeconds, qint64 fileSize);
 };
 
 } // namespace norvo

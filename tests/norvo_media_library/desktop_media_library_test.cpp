@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include <QBuffer>
@@ -290,6 +291,45 @@ TEST_F(DesktopMediaLibraryTest, ThumbnailsAreSharedWithTheDesktopsOtherPrograms)
     const auto remade = test::runSync(third.thumbnail(items.first(), 128));
     ASSERT_TRUE(remade);
     EXPECT_GT(QImage::fromData(*remade).pixelColor(10, 10).red(), 150);
+}
+
+TEST_F(DesktopMediaLibraryTest, AFileNoThumbnailCanBeMadeOfIsNotReadAgainUntilItChanges)
+{
+    const QString photo = put(QStringLiteral("Pictures/broken.jpg"), "not a picture at all");
+    const QString clip = put(QStringLiteral("Videos/broken.mp4"), "not a video either");
+    DesktopMediaLibrary library(preferences);
+    const QList<LibraryItem> items = test::runSync(library.everything());
+    ASSERT_EQ(items.size(), 2);
+    const auto itemOf = [&](const QString& path) {
+        return *std::find_if(items.begin(), items.end(),
+                             [&](const LibraryItem& item) { return MediaLibrary::pathOfFileId(item.id) == path; });
+    };
+
+    // Each is marked, by the format's rules, for this version of the file.
+    for (const QString& path : {photo, clip}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(test::runSync(library.thumbnail(itemOf(path), 256), 60s));
+        const QByteArray uri = "file://" + QFile::encodeName(path);
+        const QString mark = home + QStringLiteral("/.cache/thumbnails/fail/norvo-palen-files/") +
+                             QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
+                             QStringLiteral(".png");
+        QImageReader reader(mark, "png");
+        const QImage marked = reader.read();
+        ASSERT_FALSE(marked.isNull()) << mark.toStdString();
+        EXPECT_EQ(marked.text(QStringLiteral("Thumb::URI")).toUtf8(), uri);
+        EXPECT_EQ(marked.text(QStringLiteral("Thumb::MTime")), QString::number(kOld.toSecsSinceEpoch()));
+    }
+
+    // The mark stands for the file as it was: the photo mended behind the
+    // library's back with its time kept is not read again...
+    test::makePicture(photo, 60, 30, QColor(200, 40, 40));
+    test::setTaken(photo, kOld);
+    EXPECT_FALSE(test::runSync(library.thumbnail(itemOf(photo), 256)));
+    // ...and once it changes, it is.
+    test::setTaken(photo, kOld.addSecs(60));
+    const auto mended = test::runSync(library.thumbnail(itemOf(photo), 256));
+    ASSERT_TRUE(mended);
+    EXPECT_GT(QImage::fromData(*mended).pixelColor(5, 5).red(), 150);
 }
 
 TEST_F(DesktopMediaLibraryTest, FilesAddedByOtherProgramsAreNoticedWithoutARestart)
