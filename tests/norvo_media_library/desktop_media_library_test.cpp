@@ -98,6 +98,24 @@ protected:
         PlatformFolders::setRootForTesting({});
     }
 
+    // The shared cache's picture for `path` in `folder` ("large", "fail/…"),
+    // named by the format's rules from the MD5 of the URI; checked to carry
+    // the URI and the file's modification time kOld.
+    QImage cachedFor(const QString& path, const QString& folder)
+    {
+        const QByteArray uri = "file://" + QFile::encodeName(path);
+        const QString file = home + QStringLiteral("/.cache/thumbnails/") + folder + QLatin1Char('/') +
+                             QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
+                             QStringLiteral(".png");
+        QImageReader reader(file, "png");
+        const QImage image = reader.read();
+        EXPECT_FALSE(image.isNull()) << file.toStdString();
+        EXPECT_EQ(image.text(QStringLiteral("Thumb::URI")).toUtf8(), uri);
+        EXPECT_EQ(image.text(QStringLiteral("Thumb::MTime")), QString::number(kOld.toSecsSinceEpoch()));
+        EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        return image;
+    }
+
     QString put(const QString& relative, const QByteArray& bytes, const QDateTime& modified = kOld)
     {
         return dir.file(QStringLiteral("home/") + relative, bytes, modified);
@@ -257,17 +275,11 @@ TEST_F(DesktopMediaLibraryTest, ThumbnailsAreSharedWithTheDesktopsOtherPrograms)
     // a PNG carrying the URI and the file's modification time.
     const auto bytes = test::runSync(library.thumbnail(items.first(), 256));
     ASSERT_TRUE(bytes);
+    EXPECT_EQ(cachedFor(photo, QStringLiteral("large")).size(), QSize(256, 128));
     const QByteArray uri = "file://" + QFile::encodeName(photo);
     const QString written = home + QStringLiteral("/.cache/thumbnails/large/") +
                             QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
                             QStringLiteral(".png");
-    QImageReader reader(written, "png");
-    const QImage ours = reader.read();
-    ASSERT_FALSE(ours.isNull()) << written.toStdString();
-    EXPECT_EQ(ours.text(QStringLiteral("Thumb::URI")).toUtf8(), uri);
-    EXPECT_EQ(ours.text(QStringLiteral("Thumb::MTime")), QString::number(kOld.toSecsSinceEpoch()));
-    EXPECT_EQ(ours.size(), QSize(256, 128));
-    EXPECT_EQ(QFileInfo(written).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     // Another program's thumbnail for the same file is used as it is: a
     // green one shows green, though the photo is red.
@@ -309,15 +321,7 @@ TEST_F(DesktopMediaLibraryTest, AFileNoThumbnailCanBeMadeOfIsNotReadAgainUntilIt
     for (const QString& path : {photo, clip}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(test::runSync(library.thumbnail(itemOf(path), 256), 60s));
-        const QByteArray uri = "file://" + QFile::encodeName(path);
-        const QString mark = home + QStringLiteral("/.cache/thumbnails/fail/norvo-palen-files/") +
-                             QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
-                             QStringLiteral(".png");
-        QImageReader reader(mark, "png");
-        const QImage marked = reader.read();
-        ASSERT_FALSE(marked.isNull()) << mark.toStdString();
-        EXPECT_EQ(marked.text(QStringLiteral("Thumb::URI")).toUtf8(), uri);
-        EXPECT_EQ(marked.text(QStringLiteral("Thumb::MTime")), QString::number(kOld.toSecsSinceEpoch()));
+        cachedFor(path, QStringLiteral("fail/norvo-palen-files"));
     }
 
     // The mark stands for the file as it was: the photo mended behind the
